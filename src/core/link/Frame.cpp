@@ -1,0 +1,166 @@
+#include "core/link/Frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarkon {
+namespace {
+
+constexpr uint32_t kMaxBound = 0xFFFFFF;
+
+bool RangeUsable(std::span<const uint8_t> buffer, uint32_t first, uint32_t last) {
+  return first <= kMaxBound && last <= kMaxBound && last >= first && last < buffer.size();
+}
+
+// Removes buffer[0..consumed) and moves what follows to the front.
+void Consume(std::span<uint8_t> rxBuffer, uint16_t& rxCount, std::size_t consumed) {
+  const std::size_t rest = rxCount - consumed;
+  if (rest > 0) std::memmove(rxBuffer.data(), rxBuffer.data() + consumed, rest);
+  rxCount = static_cast<uint16_t>(rest);
+}
+
+}  // namespace
+
+uint16_t CalcPacketCheck(std::span<const uint8_t> buffer, uint32_t first, uint32_t last) {
+  if (!RangeUsable(buffer, first, last)) return 0;
+  uint16_t reg = 0;
+  for (uint32_t i = first; i <= last; ++i) {
+    const bool carry = (reg & 1U) != 0;
+    reg = static_cast<uint16_t>((reg >> 1) ^ buffer[i]);
+    if (carry) reg ^= 0x4A12;
+  }
+  return reg;
+}
+
+uint16_t CalcNegSum16(std::span<const uint8_t> buffer, uint32_t first, uint32_t last) {
+  if (!RangeUsable(buffer, first, last)) return 0;
+  uint16_t sum = 0;
+  for (uint32_t i = first; i <= last; ++i) sum = static_cast<uint16_t>(sum + buffer[i]);
+  return static_cast<uint16_t>(~sum + 1);
+}
+
+bool FramePresent(std::span<const uint8_t> buffer, uint16_t count) {
+  const auto held = buffer.first(std::min<std::size_t>(count, buffer.size()));
+  const auto open = std::find(held.begin(), held.end(), kFrameDelimiter);
+  if (open == held.end()) return false;
+  return std::find(open + 1, held.end(), kFrameDelimiter) != held.end();
+}
+
+uint16_t EncodeFrame(std::span<const uint8_t> packet, std::span<uint8_t> frame) {
+  std::size_t out = 0;
+  frame[out++] = kFrameDelimiter;
+  for (const uint8_t b : packet) {
+    if (b == kFrameDelimiter) {
+      frame[out++] = kFrameEscape;
+      frame[out++] = kFrameEscapedDelimiter;
+    } else if (b == kFrameEscape) {
+      frame[out++] = kFrameEscape;
+      frame[out++] = kFrameEscapedEscape;
+    } else {
+      frame[out++] = b;
+    }
+  }
+  frame[out++] = kFrameDelimiter;
+  for (int i = 0; i < kFrameTrailerLength; ++i) frame[out++] = 0xFF;
+  return static_cast<uint16_t>(out);
+}
+
+uint8_t ExtractFrame(std::span<uint8_t> rxBuffer, uint16_t& rxCount, std::span<uint8_t> packet,
+                     uint16_t& packetLength) {
+  const std::size_t held = std::min<std::size_t>(rxCount, rxBuffer.size());
+  std::size_t pos = 0;
+  while (pos < held && rxBuffer[pos] != kFrameDelimiter) ++pos;
+  if (pos >= held) return kStatusIncomplete;
+  ++pos;
+  if (pos < held && rxBuffer[pos] == kFrameDelimiter) ++pos;  // doubled opening delimiter
+  if (pos >= held) return kStatusIncomplete;
+
+  std::size_t decoded = 0;
+  bool escape = false;
+  for (; pos < held; ++pos) {
+    const uint8_t b = rxBuffer[pos];
+    if (b == kFrameDelimiter) {
+      // An escape right before the closing delimiter is dropped.
+      Consume(rxBuffer, rxCount, pos + 1);
+      packetLength = static_cast<uint16_t>(decoded);
+      return decoded < kMinimumPacketLength ? kStatusDamaged : kStatusOk;
+    }
+    uint8_t out = b;
+    if (escape) {
+      escape = false;
+      if (b == kFrameEscapedDelimiter) {
+        out = kFrameDelimiter;
+      } else if (b == kFrameEscapedEscape) {
+        out = kFrameEscape;
+      } else {
+        Consume(rxBuffer, rxCount, pos + 1);
+        packetLength = 0;
+        return kStatusDamaged;
+      }
+    } else if (b == kFrameEscape) {
+      escape = true;
+      continue;
+    }
+    // The packet buffer is larger than the receive buffer, so this holds for every frame the
+    // receive buffer can carry; a smaller caller buffer gets a damaged frame, never an overrun.
+    if (decoded >= packet.size()) {
+      Consume(rxBuffer, rxCount, pos + 1);
+      packetLength = 0;
+      return kStatusDamaged;
+    }
+    packet[decoded++] = out;
+  }
+  return kStatusIncomplete;
+}
+
+uint8_t CheckReply(std::span<const uint8_t> packet, uint16_t packetLength) {
+  if (packetLength < kMinimumPacketLength || packetLength > packet.size()) return kStatusBadCheck;
+  const uint16_t expected = CalcPacketCheck(packet, 0, packetLength - 3U);
+  const uint16_t carried =
+      static_cast<uint16_t>(packet[packetLength - 2] | (packet[packetLength - 1] << 8));
+  if (expected != carried) return kStatusBadCheck;
+  const uint16_t payloadLength = static_cast<uint16_t>(packet[6] | (packet[7] << 8));
+  if (payloadLength == 1) return packet[8];
+  return kStatusOk;
+}
+
+int CheckIdentityReply(std::span<const uint8_t> packet, uint16_t packetLength,
+                       std::string& expectedName, uint16_t nameOffset) {
+  if (packetLength < 4 || packet[0] != 0xA3 || packet[1] != 0xA5 || packet[2] != 0x35 ||
+      packet[3] == 0) {
+    return kStatusBadSignature;
+  }
+  const std::size_t fieldLength = static_cast<std::size_t>(packet[3]) + 1;
+  std::string name;
+  for (std::size_t i = 0; i < fieldLength; ++i) {
+    const std::size_t at = nameOffset + i;
+    if (at >= packetLength) break;  // past the decoded reply: NUL
+    const uint8_t c = packet[at];
+    if (c < 0x20 || c >= 0x80) break;  // becomes NUL, which ends the text
+    name.push_back(static_cast<char>(c));
+  }
+  const int cmp = name.compare(0, expectedName.size(), expectedName);
+  if (cmp != 0) return cmp;
+  expectedName = name;
+  return 0;
+}
+
+std::size_t AppendReceived(std::span<uint8_t> rxBuffer, uint16_t& rxCount,
+                           std::span<const uint8_t> chunk) {
+  const std::size_t capacity = rxBuffer.size();
+  std::size_t dropped = 0;
+  if (chunk.size() >= capacity) {
+    dropped = rxCount + (chunk.size() - capacity);
+    chunk = chunk.last(capacity);
+    rxCount = 0;
+  } else if (rxCount + chunk.size() > capacity) {
+    const std::size_t excess = rxCount + chunk.size() - capacity;
+    Consume(rxBuffer, rxCount, excess);
+    dropped = excess;
+  }
+  if (!chunk.empty()) std::memcpy(rxBuffer.data() + rxCount, chunk.data(), chunk.size());
+  rxCount = static_cast<uint16_t>(rxCount + chunk.size());
+  return dropped;
+}
+
+}  // namespace tarkon

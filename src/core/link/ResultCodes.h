@@ -1,0 +1,24 @@
+// Result codes: the programmer's, and those the host finds while receiving and comparing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarkon {
+
+inline constexpr uint8_t kResultSuccess = 0;
+inline constexpr uint8_t kResultSuccessAlt = 6;
+inline constexpr uint8_t kResultWriteProtected = 16;
+inline constexpr uint8_t kResultReadProtected = 19;
+inline constexpr uint8_t kResultNotBlank = 21;
+inline constexpr uint8_t kResultDataDiffer = 49;
+
+// The user's text for a code; a code without its own text gets the generic one with the
+// number behind a literal 0 ("操作失败！错误代码: 032！").
+std::string ResultText(uint8_t code);
+
+// The log line for a failed step: the programmer's prefix for a download (operation code 0),
+// the chip's otherwise.
+std::string ResultLine(uint8_t code, uint8_t operationCode);
+
+}  // namespace tarkon

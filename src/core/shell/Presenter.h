@@ -1,0 +1,83 @@
+// Everything the core shows goes through this interface: the log, message boxes, the gauge,
+// the status bar, the views and the controls (named by their object names). Every method
+// has a do-nothing default so that a front end or a test implements only what it shows.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/image/HexView.h"
+
+namespace tarkon {
+
+enum class GaugeColour { Blue, Red };
+enum class HexViewId { Flash, Eep };  // HexViewer, EEPDataView
+enum class OptionPage { Stm8S, Stm8L, Stm32F1, Stm32F2, Stm32L1 };
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+
+  // InfoMemo: one whole line.
+  virtual void AppendLog(std::string_view line) { (void)line; }
+  // Modal information box with one OK button.
+  virtual void ShowInformation(std::string_view text) { (void)text; }
+  // Modal error box for a data difference: true to go on (Yes), false to abort.
+  virtual bool AskContinue(std::string_view text) {
+    (void)text;
+    return true;
+  }
+  // Modal question with Yes and No.
+  virtual bool AskYesNo(std::string_view text) {
+    (void)text;
+    return false;
+  }
+  virtual void Beep() {}
+
+  // Gauge1.
+  virtual void SetGaugeMaximum(int maximum) { (void)maximum; }
+  virtual void SetGaugeProgress(int progress) { (void)progress; }
+  virtual void SetGaugeColour(GaugeColour colour) { (void)colour; }
+  virtual void SetGaugeEnabled(bool enabled) { (void)enabled; }
+
+  // StatusBar1 panels 0 to 3.
+  virtual void SetStatusPanel(int panel, std::string_view text) {
+    (void)panel;
+    (void)text;
+  }
+
+  // Hex views: show a layout (rowCount 0 reduces the grid to its header), or redraw the rows
+  // that show the image rows at offset and offset + 16.
+  virtual void ShowHexView(HexViewId view, const HexViewLayout& layout) {
+    (void)view;
+    (void)layout;
+  }
+  virtual void RefreshHexViewRows(HexViewId view, uint32_t imageOffset) {
+    (void)view;
+    (void)imageOffset;
+  }
+
+  // An option page shows OptionImage afresh.
+  virtual void RefreshOptionPage(OptionPage page) { (void)page; }
+
+  // Controls and pages by object name.
+  virtual void SetControlText(std::string_view control, std::string_view text) {
+    (void)control;
+    (void)text;
+  }
+  virtual void SetControlChecked(std::string_view control, bool checked) {
+    (void)control;
+    (void)checked;
+  }
+  virtual void SetControlVisible(std::string_view control, bool visible) {
+    (void)control;
+    (void)visible;
+  }
+  virtual void SetControlEnabled(std::string_view control, bool enabled) {
+    (void)control;
+    (void)enabled;
+  }
+  virtual void ShowPage(std::string_view page) { (void)page; }
+};
+
+}  // namespace tarkon
