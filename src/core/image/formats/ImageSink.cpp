@@ -1,0 +1,42 @@
+#include "core/image/formats/ImageSink.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace tarkon::formats {
+
+void ImageSink::Store(uint64_t address, const uint8_t* data, std::size_t count) {
+  constexpr uint64_t kAddressLimit = uint64_t{1} << 32;
+  const uint64_t first = std::max(address, m_base);
+  const uint64_t stop = std::min({address + count, m_base + m_buffer.size(), kAddressLimit});
+  uint64_t stored = 0;
+  if (first < stop) {
+    stored = stop - first;
+    std::memcpy(m_buffer.data() + (first - m_base), data + (first - address),
+                static_cast<std::size_t>(stored));
+    m_lowest = std::min(m_lowest, first);
+    m_highest = std::max(m_highest, stop - 1);
+  }
+  m_outside += count - stored;
+}
+
+LoadResult ImageSink::Finish() const {
+  LoadResult result;
+  result.ok = true;
+  result.outsideBytes = m_outside;
+  if (m_lowest <= m_highest) {
+    result.hasData = true;
+    result.start = static_cast<uint32_t>(m_lowest);
+    result.end = static_cast<uint32_t>(m_highest);
+  }
+  return result;
+}
+
+LoadResult Failure(std::string error) {
+  LoadResult result;
+  result.error = std::move(error);
+  return result;
+}
+
+}  // namespace tarkon::formats

@@ -1,0 +1,34 @@
+// Where a reader puts its bytes: offset = address - base, clipped to the buffer. Bytes that
+// land outside are counted instead of stored, and only stored bytes move the start and end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "core/image/formats/ObjectFile.h"
+
+namespace tarkon::formats {
+
+class ImageSink {
+ public:
+  ImageSink(std::span<uint8_t> buffer, uint32_t base) : m_buffer(buffer), m_base(base) {}
+
+  // Addresses are 64-bit so that a run past 0xFFFFFFFF is counted, not wrapped.
+  void Store(uint64_t address, const uint8_t* data, std::size_t count);
+
+  // The result of a reader that reached the end of its input without an error.
+  LoadResult Finish() const;
+
+ private:
+  std::span<uint8_t> m_buffer;
+  uint64_t m_base;
+  uint64_t m_lowest = UINT64_MAX;
+  uint64_t m_highest = 0;
+  uint64_t m_outside = 0;
+};
+
+// A failed load: only the error counts.
+LoadResult Failure(std::string error);
+
+}  // namespace tarkon::formats

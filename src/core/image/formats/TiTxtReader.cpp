@@ -1,0 +1,146 @@
+#include "core/image/formats/TiTxtReader.h"
+
+#include <array>
+#include <string>
+
+#include "core/image/formats/HexText.h"
+#include "core/image/formats/ImageSink.h"
+#include "core/image/formats/WholeFile.h"
+
+namespace tarkon {
+namespace {
+
+using formats::TextLine;
+
+bool IsSeparator(char c) {
+  return c == ' ' || c == '\t';
+}
+
+class TiTxtParser {
+ public:
+  TiTxtParser(uint32_t base, std::span<uint8_t> buffer, std::string_view displayName)
+      : m_sink(buffer, base), m_displayName(displayName) {}
+
+  LoadResult Run(std::string_view text) {
+    formats::LineReader lines(text);
+    TextLine line;
+    bool anyRecord = false;
+    while (lines.Next(line)) {
+      if (line.text.empty()) continue;
+      anyRecord = true;
+      const char first = line.text[0];
+      if (first == 'q' || first == 'Q') {
+        if (line.text.size() == 1) break;  // the end: what follows is not part of the image
+        return Fail(line, "unexpected text after 'q'");
+      }
+      std::string reason;
+      const bool good = first == '@' ? Address(line, reason) : Data(line, reason);
+      if (!good) return Fail(line, reason);
+    }
+    if (!anyRecord) {
+      return formats::Failure(formats::FileError(m_displayName, "the file holds no TI-TXT data"));
+    }
+    return m_sink.Finish();
+  }
+
+ private:
+  LoadResult Fail(const TextLine& line, std::string_view reason) const {
+    return formats::Failure(formats::LineError(m_displayName, line.number, reason));
+  }
+
+  bool Address(const TextLine& line, std::string& reason) {
+    std::size_t begin = 1;
+    while (begin < line.text.size() && IsSeparator(line.text[begin])) ++begin;
+    const std::string_view digits = line.text.substr(begin);
+    const std::size_t bad = formats::FirstNonHex(digits);
+    if (bad < digits.size()) {
+      reason = formats::BadCharacter(line, begin + bad);
+      return false;
+    }
+    if (digits.empty()) {
+      reason = "address line without an address";
+      return false;
+    }
+    uint64_t address = 0;
+    for (char c : digits) {
+      address = (address << 4) | formats::HexValue(c);
+      if (address > 0xFFFFFFFF) {
+        reason = "address beyond 32 bits";
+        return false;
+      }
+    }
+    m_address = address;
+    m_haveAddress = true;
+    return true;
+  }
+
+  // Checks the whole line before storing any of it, so a bad line leaves the image alone.
+  bool Data(const TextLine& line, std::string& reason) {
+    const std::string_view text = line.text;
+    if (!m_haveAddress) {
+      reason = "data before the first address line";
+      return false;
+    }
+    std::size_t i = 0;
+    while (i < text.size()) {
+      if (IsSeparator(text[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i;
+      while (end < text.size() && !IsSeparator(text[end])) {
+        if (formats::HexValue(text[end]) == formats::kNotHex) {
+          reason = formats::BadCharacter(line, end);
+          return false;
+        }
+        ++end;
+      }
+      if (end - i != 2) {
+        reason = Format("expected bytes of two hex digits, found %zu digits at column %zu", end - i,
+                        line.indent + i + 1);
+        return false;
+      }
+      i = end;
+    }
+
+    std::array<uint8_t, 256> chunk;
+    std::size_t filled = 0;
+    for (i = 0; i < text.size(); ++i) {
+      if (IsSeparator(text[i])) continue;
+      chunk[filled++] =
+          static_cast<uint8_t>((formats::HexValue(text[i]) << 4) | formats::HexValue(text[i + 1]));
+      ++i;
+      if (filled == chunk.size()) {
+        m_sink.Store(m_address, chunk.data(), filled);
+        m_address += filled;
+        filled = 0;
+      }
+    }
+    if (filled != 0) {
+      m_sink.Store(m_address, chunk.data(), filled);
+      m_address += filled;
+    }
+    return true;
+  }
+
+  formats::ImageSink m_sink;
+  std::string_view m_displayName;
+  uint64_t m_address = 0;
+  bool m_haveAddress = false;
+};
+
+}  // namespace
+
+LoadResult ParseTiTxt(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
+                      std::string_view displayName) {
+  return TiTxtParser(base, buffer, displayName).Run(text);
+}
+
+LoadResult DoOpenFile_430Txt_Routine(const std::filesystem::path& name, std::span<uint8_t> buffer) {
+  std::string text;
+  std::string error;
+  if (!formats::ReadWholeFile(name, text, error)) return formats::Failure(std::move(error));
+  return ParseTiTxt(text, 0, buffer, formats::DisplayName(name));
+}
+
+}  // namespace tarkon
