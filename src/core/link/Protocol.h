@@ -46,6 +46,8 @@ inline constexpr uint16_t kDataBlockLength = 4096;
 inline constexpr uint16_t kConfigRecordLength = 512;
 inline constexpr uint16_t kConfigPayloadLength = 1024;
 inline constexpr uint16_t kConfigPayloadLengthOtp = 1552;
+// The unique ID that sub-command kSubReadChipId returns.
+inline constexpr uint16_t kChipIdLength = 12;
 
 // Configuration block: the record's marker and the two mixing constants of the scramble key
 // A = (argument low XOR kScrambleM1) | 0x80, B = (argument high XOR kScrambleM2) | 0x80.

@@ -12,6 +12,15 @@ inline constexpr uint8_t kResultWriteProtected = 16;
 inline constexpr uint8_t kResultReadProtected = 19;
 inline constexpr uint8_t kResultNotBlank = 21;
 inline constexpr uint8_t kResultDataDiffer = 49;
+// Codes the programmer gives when it refuses a request.
+inline constexpr uint8_t kResultNotErased = 4;
+inline constexpr uint8_t kResultUnknownCommand = 37;
+inline constexpr uint8_t kResultOtpWriteFailed = 45;
+inline constexpr uint8_t kResultConfigRejected = 52;
+inline constexpr uint8_t kResultWrongChip = 54;
+inline constexpr uint8_t kResultCommandFailed = 69;
+inline constexpr uint8_t kResultFlashSizeMismatch = 81;
+inline constexpr uint8_t kResultOutOfRange = 85;
 
 // The user's text for a code; a code without its own text gets the generic one with the
 // number behind a literal 0 ("操作失败！错误代码: 032！").
