@@ -1,5 +1,7 @@
 #include "core/image/RangeReport.h"
 
+#include <algorithm>
+
 #include "core/image/Checksums.h"
 #include "core/image/MemoryImage.h"
 #include "core/shell/Format.h"
@@ -16,11 +18,15 @@ struct OffsetRange {
   uint32_t last;
 };
 
-// Both ends go through the image's address rule; a range whose ends wrap apart comes out
-// inverted and sums to 0 instead of reading outside the image.
+// The range starts at the image offset of its first address and keeps its length, cut at the
+// end of the family's window (1 MB for STM8, 2 MB for STM32): nothing outside the image is
+// summed. An inverted range sums to 0.
 OffsetRange ImageRangeOf(int32_t first, int32_t last, bool isStm32) {
-  return {ImageOffsetOf(static_cast<uint32_t>(first), isStm32),
-          ImageOffsetOf(static_cast<uint32_t>(last), isStm32)};
+  const int64_t span = static_cast<int64_t>(last) - first;
+  if (span < 0) return {1, 0};
+  const uint32_t start = ImageOffsetOf(static_cast<uint32_t>(first), isStm32);
+  const int64_t windowEnd = int64_t{ImageRowMask(isStm32)} * 16 + 15;
+  return {start, static_cast<uint32_t>(std::min<int64_t>(start + span, windowEnd))};
 }
 
 uint16_t FileChecksum(const JobState& job) {

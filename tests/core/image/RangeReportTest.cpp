@@ -140,5 +140,16 @@ TEST_F(RangeReport, Stm32TwoMegabyteChecksumCoversTheUpperMegabyte) {
   EXPECT_EQ(job->FlashSum, 0xFFFF);
 }
 
+TEST_F(RangeReport, RangesStayInsideTheFamilysWindow) {
+  job->MainImage[0xFFFFF] = 0x01;
+  job->MainImage[0x100000] = 0x02;  // beyond STM8 reach
+  UpdateRangeChecksums(*job, 0x8000, 0x10FFFF);
+  EXPECT_EQ(job->FlashSum, 0xFFFF);
+  // An inverted range sums nothing.
+  UpdateRangeChecksums(*job, 0x8000, 0x7FFE);
+  EXPECT_EQ(job->FlashSum, 0);
+  EXPECT_EQ(job->FlashCheck, 0);
+}
+
 }  // namespace
 }  // namespace tarkon
