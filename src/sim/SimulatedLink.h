@@ -1,0 +1,50 @@
+// The simulated programmer behind the engine's link interface, for tests in one process. The
+// test owns the clock: Write() hands the bytes to the programmer at the link's current time,
+// Collect() moves the time on and returns what the programmer has sent by then, chunk by chunk,
+// to be fed to the engine as received data.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/shell/Link.h"
+#include "sim/SimulatedProgrammer.h"
+
+namespace tarkon {
+
+class SimulatedLink : public Link {
+ public:
+  struct Delivery {
+    std::vector<std::vector<uint8_t>> chunks;  // in order, each one receive event
+    bool hungUp = false;  // the line dropped (reported once; the link is closed by then)
+  };
+
+  void Write(std::span<const uint8_t> bytes) override;
+  bool IsOpen() const override { return m_open; }
+  // Succeeds for any name unless the programmer's faults say openFails.
+  bool Open(std::string_view portName, std::string& error) override;
+  void Close() override;
+
+  // Moves the clock to nowMs (never backwards) and returns the chunks due by then.
+  Delivery Collect(uint64_t nowMs);
+  // When the next chunk falls due, if any is queued.
+  std::optional<uint64_t> NextDueMs() const { return m_programmer.NextDueMs(); }
+  uint64_t NowMs() const { return m_nowMs; }
+
+  SimulatedProgrammer& Programmer() { return m_programmer; }
+  const SimulatedProgrammer& Programmer() const { return m_programmer; }
+  const std::string& PortName() const { return m_portName; }
+
+ private:
+  SimulatedProgrammer m_programmer;
+  std::string m_portName = "SIM";
+  uint64_t m_nowMs = 0;
+  bool m_open = false;
+  bool m_hangUpReported = false;
+};
+
+}  // namespace tarkon

@@ -1,0 +1,148 @@
+// tarkonst8-sim: the simulated programmer on a pseudo-terminal, so the application can be tried
+// without hardware. Prints the terminal's path on the first line of stdout, then serves
+// requests until its time is up (or the host closes the port, with --exit-on-close).
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/SimOptions.h"
+#include "sim/SimulatedProgrammer.h"
+
+namespace {
+
+uint64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000U + static_cast<uint64_t>(ts.tv_nsec) / 1000000U;
+}
+
+// Opens the terminal side ourselves: in raw mode (no echo of our replies, no line editing of
+// binary requests), and held open while no host is there so the master sees no hang-up.
+int HoldSlave(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return -1;
+  termios t{};
+  if (tcgetattr(fd, &t) == 0) {
+    cfmakeraw(&t);
+    tcsetattr(fd, TCSANOW, &t);
+  }
+  return fd;
+}
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "tarkonst8-sim: %s: %s\n", what, std::strerror(errno));
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  tarkon::SimOptions options;
+  std::string error;
+  if (!tarkon::ParseSimOptions(args, options, error)) {
+    std::fprintf(stderr, "tarkonst8-sim: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(tarkon::SimUsage().c_str(), stdout);
+    return 0;
+  }
+
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) return Fail("cannot open a pseudo-terminal");
+  if (grantpt(master) != 0 || unlockpt(master) != 0) return Fail("cannot unlock the terminal");
+  const char* name = ptsname(master);
+  if (name == nullptr) return Fail("cannot name the terminal");
+  const std::string slavePath = name;
+  int hold = HoldSlave(slavePath);
+  if (hold < 0) return Fail("cannot open the terminal side");
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+
+  std::printf("%s\n", slavePath.c_str());
+  std::fflush(stdout);
+
+  tarkon::SimulatedProgrammer programmer;
+  programmer.SetFaults(options.faults);
+  if (options.log) {
+    programmer.SetRequestObserver([](const tarkon::RequestRecord& r) {
+      std::fprintf(stderr, "tarkonst8-sim: %s\n", tarkon::DescribeRequest(r).c_str());
+    });
+  }
+
+  const uint64_t start = MonotonicMs();
+  const uint64_t deadline = start + static_cast<uint64_t>(options.timeoutS) * 1000U;
+  std::deque<std::vector<uint8_t>> out;  // each piece goes out in a write of its own
+  bool hostSeen = false;
+  std::vector<uint8_t> buffer(4096);
+
+  for (;;) {
+    const uint64_t now = MonotonicMs();
+    if (now >= deadline) break;
+    for (auto& chunk : programmer.TakeDue(now - start)) out.push_back(std::move(chunk));
+    if (programmer.HungUp() && out.empty()) {
+      if (options.log) std::fputs("tarkonst8-sim: hanging up\n", stderr);
+      break;
+    }
+
+    uint64_t wait = deadline - now;
+    if (const auto due = programmer.NextDueMs()) {
+      wait = std::min<uint64_t>(wait, *due > now - start ? *due - (now - start) : 0);
+    }
+    pollfd pfd{master, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0};
+    const int ready = poll(&pfd, 1, static_cast<int>(std::min<uint64_t>(wait, 1000)));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return Fail("poll");
+    }
+    if (ready == 0) continue;
+
+    bool hostGone = (pfd.revents & POLLHUP) != 0;
+    if ((pfd.revents & POLLIN) != 0) {
+      const ssize_t n = read(master, buffer.data(), buffer.size());
+      if (n > 0) {
+        hostSeen = true;
+        if (hold >= 0) {  // the host is here: let its closing show as a hang-up
+          close(hold);
+          hold = -1;
+        }
+        programmer.Receive(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(n)),
+                           MonotonicMs() - start);
+      } else if (n < 0 && errno == EIO) {
+        hostGone = true;
+      }
+    }
+    if (hostGone && hold < 0) {
+      if (options.exitOnClose && hostSeen) break;
+      programmer.ResetLine();
+      out.clear();
+      hold = HoldSlave(slavePath);  // wait for the next host without spinning on the hang-up
+      if (hold < 0) return Fail("cannot reopen the terminal side");
+      continue;
+    }
+    if ((pfd.revents & POLLOUT) != 0 && !out.empty()) {
+      std::vector<uint8_t>& chunk = out.front();
+      const ssize_t n = write(master, chunk.data(), chunk.size());
+      if (n > 0) {
+        chunk.erase(chunk.begin(), chunk.begin() + n);
+        if (chunk.empty()) out.pop_front();
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        return Fail("write");
+      }
+    }
+  }
+  if (hold >= 0) close(hold);
+  close(master);
+  return 0;
+}
