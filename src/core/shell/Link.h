@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarkon {
 
@@ -19,6 +20,9 @@ class Link {
   // false and a sentence for the user in error.
   virtual bool Open(std::string_view portName, std::string& error) = 0;
   virtual void Close() = 0;
+  // The candidate ports, sorted, for the port list (a USB serial programmer can be opened
+  // exclusively when listed).
+  virtual std::vector<std::string> ListPorts() { return {}; }
 };
 
 }  // namespace tarkon

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/image/HexView.h"
 
@@ -77,7 +79,23 @@ class Presenter {
     (void)control;
     (void)enabled;
   }
+  // Radio groups and lists: the selected item.
+  virtual void SetItemIndex(std::string_view control, int index) {
+    (void)control;
+    (void)index;
+  }
+  // Brings a page (or a tab) to the front.
   virtual void ShowPage(std::string_view page) { (void)page; }
+  // Moves the keyboard focus, so that an edit field being typed in is finished first.
+  virtual void SetFocus(std::string_view control) { (void)control; }
+
+  // ComboBoxCOM: its entries, the selected one (-1: none) and its text.
+  virtual void SetPortList(const std::vector<std::string>& ports, int selected,
+                           std::string_view text) {
+    (void)ports;
+    (void)selected;
+    (void)text;
+  }
 };
 
 }  // namespace tarkon

@@ -1,0 +1,172 @@
+// Port list, connection, identification and the receive path.
+#include <algorithm>
+
+#include "core/link/Frame.h"
+#include "core/link/Protocol.h"
+#include "core/shell/Engine.h"
+#include "core/shell/Format.h"
+
+namespace tarkon {
+namespace {
+
+uint32_t ReadU32(std::span<const uint8_t> p, std::size_t at) {
+  return static_cast<uint32_t>(p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) |
+                               (static_cast<uint32_t>(p[at + 3]) << 24));
+}
+
+constexpr const char* kSeparator = " -------------------------------------------------";
+
+}  // namespace
+
+void Engine::FreshBtnClick() {
+  ports_.clear();
+  selectedPort_ = -1;
+  job_.RxCount = 0;
+  job_.OperationActive = 0;
+  job_.DeviceConnected = 0;
+  presenter_.SetGaugeEnabled(false);
+  SetProgress(0);
+  presenter_.SetGaugeColour(GaugeColour::Blue);
+  if (link_.IsOpen()) link_.Close();
+  presenter_.SetControlEnabled("SpdBtnDev1", false);
+  ports_ = link_.ListPorts();
+  std::sort(ports_.begin(), ports_.end());
+  if (ports_.empty()) {
+    presenter_.SetPortList(ports_, -1, "无可用的串口");
+    return;
+  }
+  selectedPort_ = static_cast<int>(ports_.size()) - 1;
+  presenter_.SetPortList(ports_, selectedPort_, ports_.back());
+}
+
+void Engine::SelectPort(int index) {
+  selectedPort_ = (index >= 0 && index < static_cast<int>(ports_.size())) ? index : -1;
+}
+
+void Engine::BitBtnFindDevClick() {
+  job_.RxCount = 0;
+  job_.OperationActive = 0;
+  job_.DeviceConnected = 0;
+  presenter_.SetGaugeEnabled(false);
+  SetProgress(0);
+  presenter_.SetGaugeColour(GaugeColour::Blue);
+  if (link_.IsOpen()) link_.Close();
+  presenter_.SetControlEnabled("SpdBtnDev1", false);
+  if (selectedPort_ < 0) {
+    job_.PortName = ports_.empty() ? "无可用的串口" : "请选择通讯口......";
+    presenter_.AppendLog(">没有设备............");
+    return;
+  }
+  presenter_.AppendLog(">查找设备............");
+  presenter_.SetControlText("InfoPanel", "查找设备............");
+  job_.PortName = ports_[static_cast<std::size_t>(selectedPort_)];
+  std::string error;
+  if (!link_.Open(job_.PortName, error)) {
+    presenter_.ShowInformation(error);
+    return;
+  }
+  if (link_.IsOpen()) SendIdentify();
+}
+
+void Engine::SendIdentify() {
+  const uint16_t length = EncodeFrame(kIdentifyPacket, job_.TxFrame);
+  link_.Write(std::span<const uint8_t>(job_.TxFrame.data(), length));
+}
+
+void Engine::SPCommReceiveData(std::span<const uint8_t> chunk) {
+  job_.ReplyTimeout = 1000;
+  // A peer that floods the line without completing a frame loses its oldest bytes here.
+  AppendReceived(job_.RxBuffer, job_.RxCount, chunk);
+  if (!FramePresent(job_.RxBuffer, job_.RxCount)) return;
+  while (job_.RxCount > 8) {
+    const uint8_t status = job_.DeviceConnected ? HandleReply() : HandleIdentifyReply();
+    if (status != 0) break;
+  }
+}
+
+uint8_t Engine::HandleIdentifyReply() {
+  const uint8_t status = ExtractFrame(job_.RxBuffer, job_.RxCount, job_.TxPacket, replyLength_);
+  if (status != 0) return status;
+  std::string name(kExpectedModelName);
+  if (CheckIdentityReply(job_.TxPacket, replyLength_, name, kIdentityNameOffset) != 0) {
+    job_.DeviceConnected = 0;
+    presenter_.SetControlText("InfoPanel", "未找到设备！");
+    presenter_.AppendLog("未找到设备!");
+    return 0;
+  }
+  job_.DeviceConnected = 1;
+  presenter_.SetGaugeEnabled(true);
+  presenter_.SetControlEnabled("SpdBtnDev1", true);
+  presenter_.SetControlText("InfoPanel", name);
+  presenter_.AppendLog(Format(">找到设备：%s!", name.c_str()));
+  job_.OperationCode = kOpIdle;
+  ReportProgrammerStatus();
+  return 0;
+}
+
+void Engine::ReportProgrammerStatus() {
+  const std::span<const uint8_t> p(job_.TxPacket.data(), replyLength_);
+  const uint16_t infoLength = static_cast<uint16_t>(p[3] | (p[4] << 8));
+  // The block's place comes from the programmer; one that would lie outside the reply is not
+  // read, and the programmer's settings are then reported as unknown.
+  if (infoLength < kStatusBlockBackOffset ||
+      static_cast<std::size_t>(infoLength - kStatusBlockBackOffset + kStatusBlockLength) >
+          p.size()) {
+    presenter_.AppendLog(kSeparator);
+    presenter_.AppendLog(">编程器状态信息不完整！");
+    presenter_.AppendLog(kSeparator);
+    return;
+  }
+  const std::size_t s = infoLength - kStatusBlockBackOffset;
+  job_.SnEnabled = p[s];
+  job_.SnMode = p[s + 1] == 0 ? 4 : p[s + 1];
+  const uint16_t increment = static_cast<uint16_t>(p[s + 2] | (p[s + 3] << 8));
+  job_.SnIncrement = increment == 0 ? 1 : increment;
+  job_.SnAddress = ReadU32(p, s + 4);
+  job_.SnValue = ReadU32(p, s + 8);
+  job_.CountControl = p[s + 16];
+  const int32_t maximum = static_cast<int32_t>(ReadU32(p, s + 18));
+  job_.ProgrammerCountLimit = static_cast<int32_t>(ReadU32(p, s + 26));
+  job_.ProgrammerCountLeft = static_cast<int32_t>(static_cast<uint32_t>(maximum) -
+                                                  static_cast<uint32_t>(job_.ProgrammerCountLimit));
+  job_.ProgrammerSerial = ReadU32(p, s + 36);
+
+  presenter_.AppendLog(kSeparator);
+  if (job_.SnEnabled != 0) {
+    presenter_.AppendLog(Format(">编程器有设定序列号：0x%08X  ", job_.ProgrammerSerial));
+  } else {
+    presenter_.AppendLog(">编程器没有设定序列号！");
+  }
+  if (job_.CountControl != 0) {
+    presenter_.AppendLog(Format(">编程器设定最大烧写次数:%d,已烧写%d,剩余%d.", maximum,
+                                job_.ProgrammerCountLimit, job_.ProgrammerCountLeft));
+  } else {
+    presenter_.AppendLog(">编程器没有设定最大烧写次数！");
+  }
+  presenter_.AppendLog(kSeparator);
+}
+
+void Engine::SPCommRequestHangup() {
+  link_.Close();
+  job_.DeviceConnected = 0;
+  presenter_.SetGaugeEnabled(false);
+  presenter_.SetControlEnabled("SpdBtnDev1", false);
+  if (!ports_.empty()) {
+    // The entry that goes is the port that hung up (the first one when it is not listed).
+    auto gone = std::find(ports_.begin(), ports_.end(), job_.PortName);
+    ports_.erase(gone != ports_.end() ? gone : ports_.begin());
+    if (selectedPort_ >= static_cast<int>(ports_.size())) {
+      selectedPort_ = static_cast<int>(ports_.size()) - 1;
+    }
+    presenter_.SetPortList(ports_, selectedPort_,
+                           selectedPort_ >= 0 ? ports_[static_cast<std::size_t>(selectedPort_)]
+                                              : std::string("无可用的串口"));
+  }
+}
+
+void Engine::SPCommReceiveError() {
+  job_.RxCount = 0;
+  job_.OperationActive = 0;
+}
+
+}  // namespace tarkon

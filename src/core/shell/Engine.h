@@ -1,0 +1,209 @@
+// The engine: the one object that owns the job and runs every operation of the system as
+// request and reply. Every input is a method call (a user command, a control change, a chunk
+// of received bytes, a 10 ms tick); every output goes through the Link and the Presenter.
+// Method names follow the window's handlers and routines, so a front end wires each control to
+// the method of the same name.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/shell/Controls.h"
+#include "core/shell/JobState.h"
+#include "core/shell/Link.h"
+#include "core/shell/Presenter.h"
+
+namespace tarkon {
+
+// Operation codes: which reply handler the running operation uses.
+inline constexpr uint8_t kOpDownload = 0;
+inline constexpr uint8_t kOpErase = 3;
+inline constexpr uint8_t kOpBlankCheck = 5;
+inline constexpr uint8_t kOpProgram = 7;
+inline constexpr uint8_t kOpVerify = 9;
+inline constexpr uint8_t kOpReadMemory = 13;
+inline constexpr uint8_t kOpWriteOptions = 19;
+inline constexpr uint8_t kOpReadOptions = 21;
+inline constexpr uint8_t kOpReadChipId = 22;
+inline constexpr uint8_t kOpWriteOtp = 25;
+inline constexpr uint8_t kOpVerifyOtp = 26;
+inline constexpr uint8_t kOpIdle = 48;
+
+class Engine {
+ public:
+  Engine(Link& link, Presenter& presenter, uint32_t randomSeed = 0x1D2C3B4Au);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  JobState& job() { return job_; }
+  const JobState& job() const { return job_; }
+  Controls& controls() { return controls_; }
+  const Controls& controls() const { return controls_; }
+  Presenter& presenter() { return presenter_; }
+  Link& link() { return link_; }
+
+  // ---- Start-up and the window ----
+  // Start-up: job state at its start values, the family's option defaults, the port list and a
+  // first connection attempt.
+  void FormShow();
+  void ResetJobState();
+  void SelectShownRange();
+  // Space or Enter typed anywhere in the window starts an automatic run.
+  void FormKeyPress(char key);
+  void SpdBtnExitClick();
+  void FormClose();
+
+  // ---- Family and chip ----
+  // Checks the family's radio button; like a click it runs the family switch when the
+  // selection changes, or when force is set (a project file replays the click).
+  void SelectFamily(bool stm8, bool force = false);
+  void RadioButtonSTM8xClick();
+  void RadioButtonSTM32xClick();
+  // The chip dialog's OK for the family in ChipDialogFamily: writes the choice into the job,
+  // puts the name into MCUNameEdit (running the chip change when it differs) and sets the size
+  // labels.
+  void ApplyChipDialogChoice(int seriesPosition, int chipPosition, const std::string& editText);
+  // Chooses a catalogue chip of the current family by name (letter case ignored), as the
+  // dialog does when the chip is highlighted and confirmed. False when no chip has the name.
+  bool ChooseChip(std::string_view name);
+  // MCUNameEdit receives a text; the chip change runs only when it differs from the shown text.
+  void SetMcuName(const std::string& name);
+  void MCUNameEditChange();
+  void SetupStm8OptionPages();
+  void SetupStm32OptionPages();
+  void RefreshStm8OptionPage();
+  void RefreshStm32OptionPage();
+
+  // ---- Programmer link ----
+  void FreshBtnClick();
+  void BitBtnFindDevClick();
+  void SelectPort(int index);  // the user picks an entry of ComboBoxCOM
+  const std::vector<std::string>& ports() const { return ports_; }
+  int selectedPort() const { return selectedPort_; }
+  void SendIdentify();
+  void SPCommReceiveData(std::span<const uint8_t> chunk);
+  void SPCommReceiveError();
+  void SPCommRequestHangup();
+  void Timer1Timer();
+
+  // ---- Settings controls ----
+  void ChkBoxAutoClick();
+  void CheckBoxCtrlClick();
+  void SelectRadioGpVolt(int item);  // runs RadioGpVoltClick when the selection changes
+  void RadioGpVoltClick();
+  void RadioGroupBitFClick();
+  void VfyChkBoxClick();
+  void CheckBoxSNClick();
+  void SNOrderChkClick();
+  void ChkBoxSNDPClick();
+  // Copies the settings controls into the job. False (after showing why) when a field holds no
+  // integer: the command stops before anything is sent.
+  bool CollectSettings();
+
+  // ---- Operation commands ----
+  void AutoSpdBtnClick();
+  void SpdBtnDownLoadClick();
+  void SpdBtnBlankChkClick();
+  void SpdBtnEraseClick();
+  void SpdBtnProgClick();
+  void SpdBtnVerifyClick();
+  void ReadOptionByte1Click();
+  void SpdBtnWrtOPBClick();
+  void WriteOTPMemory1Click();
+  void VerifyOTPMemory1Click();
+  void ReadChipMemory1Click();
+  void ReadSTM32xChipID1Click();
+  void ShowOptionByte1Click();
+
+  // ---- Serial number ----
+  void WriteSerialToImage(uint8_t isStm32);
+  void AdvanceSerial();
+
+  // ---- Requests (each builds TxPacket, frames it into TxFrame and writes it) ----
+  void BuildJobDescriptor();
+  void SendChipCommand(uint8_t code, uint16_t argument);
+  void SendProgramBlock(uint8_t code, uint16_t blockIndex, uint32_t areaStart);
+  void SendOtpBlock(uint8_t lowArgument);
+  void SendOptionBytes();
+  void SendDownloadBlock(uint8_t code, uint16_t blockIndex, uint32_t areaStart);
+  void SendDownloadEepBlock(uint16_t argument);
+  void SendConfigBlock(uint8_t command, uint16_t argument);
+  void SendReadStep();
+  void SendDownloadStep();
+  void SendProgramStep();
+
+  // Gauge state as last set (the presenter shows it).
+  int gaugeMaximum() const { return gaugeMaximum_; }
+  int gaugeProgress() const { return gaugeProgress_; }
+
+ private:
+  // Receive path and reply sequencing.
+  uint8_t HandleIdentifyReply();
+  void ReportProgrammerStatus();
+  uint8_t HandleReply();
+  void DispatchReply(uint8_t code);
+  void StartProgress(uint16_t maximum);
+  void EndOperation(bool failed);
+  void Fail(uint8_t code);
+  void ReportResult(uint8_t code);
+  void SetProgress(int progress);
+  void SetGaugeMaximum(int maximum);
+
+  void ChainErase();
+  void ChainProgram();
+  void ChainVerify();
+  void ChainWriteOptions();
+
+  void DownloadReply(uint8_t code);
+  void AdvanceDownload();
+  void AdvanceDownloadL1();
+  void EraseReply(uint8_t code);
+  void BlankCheckReply(uint8_t code);
+  void ProgramReply(uint8_t code);
+  void VerifyReply(uint8_t code);
+  void CompareFlashBlock();
+  void CompareEepBlock();
+  void CompareOtp(uint8_t code);
+  void ReadReply(uint8_t code);
+  void StoreFlashBlock();
+  void StoreEepBlock();
+  void StoreOtp();
+  void WriteOptionReply(uint8_t code);
+  void ReadOptionReply(uint8_t code);
+  void ChipIdReply(uint8_t code);
+  void WriteOtpReply(uint8_t code);
+
+  // Payload of the reply in TxPacket, checked against the length a data reply must carry: a
+  // short one ends the operation as a damaged packet instead of reading stale bytes.
+  bool ReplyCarries(uint16_t bytes);
+  std::span<const uint8_t> ReplyPayload() const;
+
+  // Command helpers.
+  enum class Needs { Chip, ChipAndData };
+  bool CommandPreconditions(Needs needs);
+  bool EepEnabledWithData() const;
+  void WriteHeader(uint8_t code, uint16_t argument, uint16_t payloadLength);
+  void CopyImageRows(uint32_t firstRow, std::size_t packetOffset);
+  void FinishAndSend(uint16_t payloadLength);
+  void PutTextField(std::string_view text, std::size_t packetOffset);
+  uint8_t RandomByte();
+  uint16_t RandomWord();
+  void ShowFlashAndEepViews();
+  void ShowSizeLabels();
+
+  Link& link_;
+  Presenter& presenter_;
+  JobState job_;
+  Controls controls_;
+  std::vector<std::string> ports_;
+  int selectedPort_ = -1;
+  uint16_t replyLength_ = 0;  // decoded length of the reply in TxPacket
+  int gaugeMaximum_ = 100;
+  int gaugeProgress_ = 0;
+  uint32_t randomState_;
+};
+
+}  // namespace tarkon

@@ -1,0 +1,37 @@
+#include "core/shell/Numbers.h"
+
+#include <gtest/gtest.h>
+
+namespace tarkon {
+namespace {
+
+TEST(ParseInteger, AcceptedForms) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  };
+  for (const Case& c :
+       {Case{"0", 0}, Case{"42", 42}, Case{"  17", 17}, Case{"-5", -5}, Case{"0x2A", 42},
+        Case{"0X2a", 42}, Case{"$FF", 255}, Case{"0x0000FFF0", 0xFFF0}, Case{"0xFFFFFFFF", -1},
+        Case{"2147483647", 2147483647}, Case{"-2147483648", INT32_MIN}}) {
+    const auto parsed = ParseInteger(c.text);
+    ASSERT_TRUE(parsed.has_value()) << c.text;
+    EXPECT_EQ(*parsed, c.value) << c.text;
+  }
+}
+
+TEST(ParseInteger, RejectedForms) {
+  for (const char* text : {"", " ", "0x", "$", "abc", "12a", "4 ", "2147483648", "0x100000000",
+                           "1.5", "--1", "0xG1"}) {
+    EXPECT_FALSE(ParseInteger(text).has_value()) << text;
+  }
+}
+
+TEST(ParseInteger64, TakesValuesBeyond32Bits) {
+  EXPECT_EQ(ParseInteger64("4294967295"), 4294967295LL);
+  EXPECT_EQ(ParseInteger64("0x00000000FFFFFFFF"), 0xFFFFFFFFLL);
+  EXPECT_FALSE(ParseInteger64("x1").has_value());
+}
+
+}  // namespace
+}  // namespace tarkon

@@ -1,0 +1,98 @@
+// A presenter that records what the core shows, for tests.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/shell/Presenter.h"
+
+namespace tarkon::testing {
+
+class RecordingPresenter : public Presenter {
+ public:
+  std::vector<std::string> log;
+  std::vector<std::string> information;
+  std::vector<std::string> questions;  // the compare boxes, in order
+  std::deque<bool> answers;            // their answers; Yes when none is queued
+  std::vector<std::string> yesNoQuestions;
+  std::deque<bool> yesNoAnswers;  // No when none is queued
+  int beeps = 0;
+  int gaugeMaximum = 0;
+  int gaugeProgress = 0;
+  GaugeColour gaugeColour = GaugeColour::Blue;
+  bool gaugeEnabled = false;
+  std::map<int, std::string> statusPanels;
+  std::map<std::string, std::string, std::less<>> texts;
+  std::map<std::string, bool, std::less<>> visible;
+  std::map<std::string, bool, std::less<>> enabled;
+  std::map<std::string, bool, std::less<>> checked;
+  std::map<std::string, int, std::less<>> itemIndex;
+  std::map<HexViewId, HexViewLayout> views;
+  std::vector<OptionPage> optionPages;
+  std::vector<std::string> ports;
+  int selectedPort = -1;
+  std::string portText;
+
+  void AppendLog(std::string_view line) override { log.emplace_back(line); }
+  void ShowInformation(std::string_view text) override { information.emplace_back(text); }
+  bool AskContinue(std::string_view text) override {
+    questions.emplace_back(text);
+    if (answers.empty()) return true;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  bool AskYesNo(std::string_view text) override {
+    yesNoQuestions.emplace_back(text);
+    if (yesNoAnswers.empty()) return false;
+    const bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+  }
+  void Beep() override { ++beeps; }
+  void SetGaugeMaximum(int maximum) override { gaugeMaximum = maximum; }
+  void SetGaugeProgress(int progress) override { gaugeProgress = progress; }
+  void SetGaugeColour(GaugeColour colour) override { gaugeColour = colour; }
+  void SetGaugeEnabled(bool on) override { gaugeEnabled = on; }
+  void SetStatusPanel(int panel, std::string_view text) override {
+    statusPanels[panel] = std::string(text);
+  }
+  void ShowHexView(HexViewId view, const HexViewLayout& layout) override { views[view] = layout; }
+  void RefreshOptionPage(OptionPage page) override { optionPages.push_back(page); }
+  void SetControlText(std::string_view control, std::string_view text) override {
+    texts[std::string(control)] = std::string(text);
+  }
+  void SetControlChecked(std::string_view control, bool on) override {
+    checked[std::string(control)] = on;
+  }
+  void SetControlVisible(std::string_view control, bool on) override {
+    visible[std::string(control)] = on;
+  }
+  void SetControlEnabled(std::string_view control, bool on) override {
+    enabled[std::string(control)] = on;
+  }
+  void SetItemIndex(std::string_view control, int index) override {
+    itemIndex[std::string(control)] = index;
+  }
+  void SetPortList(const std::vector<std::string>& list, int selected,
+                   std::string_view text) override {
+    ports = list;
+    selectedPort = selected;
+    portText = std::string(text);
+  }
+
+  // The log lines from index `from` on.
+  std::vector<std::string> LogFrom(std::size_t from) const {
+    return {log.begin() + static_cast<std::ptrdiff_t>(std::min(from, log.size())), log.end()};
+  }
+  bool Logged(std::string_view line) const {
+    for (const auto& l : log) {
+      if (l == line) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace tarkon::testing
