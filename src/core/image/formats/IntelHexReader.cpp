@@ -104,7 +104,7 @@ class IntelHexParser {
       case kExtendedSegment:
       case kExtendedLinear: {
         if (length != 2) {
-          reason = Format("extended address record with %zu data bytes, 2 expected", length);
+          reason = Format("extended address record needs 2 data bytes, found %zu", length);
           return false;
         }
         const uint64_t value = (uint64_t{data[0]} << 8) | data[1];
