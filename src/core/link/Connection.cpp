@@ -166,6 +166,7 @@ void Engine::SPCommRequestHangup() {
 
 void Engine::SPCommReceiveError() {
   job_.RxCount = 0;
+  if (job_.OperationActive) outcome_ = OperationOutcome::Failed;
   job_.OperationActive = 0;
 }
 

@@ -54,6 +54,8 @@ void Engine::StartProgress(uint16_t maximum) {
   job_.RxCount = 0;
   job_.OperationActive = 1;
   job_.BlockCount = job_.FlashSizeKB;
+  outcome_ = OperationOutcome::Running;
+  lastResultCode_ = 0;
   SetProgress(5);
   presenter_.ShowPage("ChipSett");
   SetGaugeMaximum(maximum);
@@ -62,6 +64,7 @@ void Engine::StartProgress(uint16_t maximum) {
 
 void Engine::EndOperation(bool failed) {
   job_.OperationActive = 0;
+  outcome_ = failed ? OperationOutcome::Failed : OperationOutcome::Succeeded;
   if (failed) {
     presenter_.SetGaugeColour(GaugeColour::Red);
   } else {
@@ -78,6 +81,7 @@ void Engine::ReportResult(uint8_t code) {
 
 void Engine::Fail(uint8_t code) {
   EndOperation(true);
+  lastResultCode_ = code;
   ReportResult(code);
 }
 
@@ -92,6 +96,7 @@ void Engine::Timer1Timer() {
   if (job_.ReplyTimeout <= 0) {
     presenter_.AppendLog(code == kOpDownload ? ">编程器1 ：操作超时！" : ">芯片 ：操作超时！");
     EndOperation(true);
+    outcome_ = OperationOutcome::TimedOut;
   }
 }
 

@@ -32,6 +32,9 @@ inline constexpr uint8_t kOpWriteOtp = 25;
 inline constexpr uint8_t kOpVerifyOtp = 26;
 inline constexpr uint8_t kOpIdle = 48;
 
+// How the last operation ended, for front ends that report it (exit codes, tallies).
+enum class OperationOutcome { None, Running, Succeeded, Failed, TimedOut };
+
 class Engine {
  public:
   Engine(Link& link, Presenter& presenter, uint32_t randomSeed = 0x1D2C3B4Au);
@@ -135,6 +138,10 @@ class Engine {
   void SendDownloadStep();
   void SendProgramStep();
 
+  OperationOutcome outcome() const { return outcome_; }
+  // The result code that ended the last failed operation (0 when none was reported).
+  uint8_t lastResultCode() const { return lastResultCode_; }
+
   // Gauge state as last set (the presenter shows it).
   int gaugeMaximum() const { return gaugeMaximum_; }
   int gaugeProgress() const { return gaugeProgress_; }
@@ -204,6 +211,8 @@ class Engine {
   int gaugeMaximum_ = 100;
   int gaugeProgress_ = 0;
   uint32_t randomState_;
+  OperationOutcome outcome_ = OperationOutcome::None;
+  uint8_t lastResultCode_ = 0;
 };
 
 }  // namespace tarkon
