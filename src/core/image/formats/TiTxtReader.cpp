@@ -74,13 +74,39 @@ class TiTxtParser {
     return true;
   }
 
-  // Checks the whole line before storing any of it, so a bad line leaves the image alone.
   bool Data(const TextLine& line, std::string& reason) {
-    const std::string_view text = line.text;
     if (!m_haveAddress) {
       reason = "data before the first address line";
       return false;
     }
+    return StoreRegularLine(line.text) || StoreAnyLine(line, reason);
+  }
+
+  // The layout tools write, "XX XX ... XX" with single spaces, decoded in one pass. False when
+  // the line has another layout or a bad digit; nothing is stored then.
+  bool StoreRegularLine(std::string_view text) {
+    if ((text.size() + 1) % 3 != 0 || (text.size() + 1) / 3 > m_chunk.size()) return false;
+    const std::size_t count = (text.size() + 1) / 3;
+    const char* digits = text.data();
+    uint8_t bad = 0;
+    for (std::size_t k = 0; k < count; ++k, digits += 3) {
+      const uint8_t hi = formats::HexValue(digits[0]);
+      const uint8_t lo = formats::HexValue(digits[1]);
+      bad |= static_cast<uint8_t>(hi | lo);
+      m_chunk[k] = static_cast<uint8_t>((hi << 4) | lo);
+    }
+    bool spaced = true;
+    for (std::size_t k = 2; k < text.size(); k += 3) spaced &= text[k] == ' ';
+    if ((bad & 0xF0) != 0 || !spaced) return false;
+    m_sink.Store(m_address, m_chunk.data(), count);
+    m_address += count;
+    return true;
+  }
+
+  // Any blanks between the bytes. Checks the whole line before storing any of it, so a bad
+  // line leaves the image alone.
+  bool StoreAnyLine(const TextLine& line, std::string& reason) {
+    const std::string_view text = line.text;
     std::size_t i = 0;
     while (i < text.size()) {
       if (IsSeparator(text[i])) {
@@ -103,21 +129,20 @@ class TiTxtParser {
       i = end;
     }
 
-    std::array<uint8_t, 256> chunk;
     std::size_t filled = 0;
     for (i = 0; i < text.size(); ++i) {
       if (IsSeparator(text[i])) continue;
-      chunk[filled++] =
+      m_chunk[filled++] =
           static_cast<uint8_t>((formats::HexValue(text[i]) << 4) | formats::HexValue(text[i + 1]));
       ++i;
-      if (filled == chunk.size()) {
-        m_sink.Store(m_address, chunk.data(), filled);
+      if (filled == m_chunk.size()) {
+        m_sink.Store(m_address, m_chunk.data(), filled);
         m_address += filled;
         filled = 0;
       }
     }
     if (filled != 0) {
-      m_sink.Store(m_address, chunk.data(), filled);
+      m_sink.Store(m_address, m_chunk.data(), filled);
       m_address += filled;
     }
     return true;
@@ -125,6 +150,7 @@ class TiTxtParser {
 
   formats::ImageSink m_sink;
   std::string_view m_displayName;
+  std::array<uint8_t, 256> m_chunk{};
   uint64_t m_address = 0;
   bool m_haveAddress = false;
 };
