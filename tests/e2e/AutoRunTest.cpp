@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/image/Checksums.h"
+#include "core/shell/Format.h"
 #include "e2e/SimBench.h"
 
 namespace tarkon {
 namespace {
 
+using testing::FirstDifference;
 using testing::SimBench;
+using Lines = std::vector<std::string>;
 
 TEST(Connection, IdentifiesTheSimulatedProgrammer) {
   SimBench bench;
@@ -60,6 +67,239 @@ TEST(AutoRun, Stm32ErasesANonBlankChipFirst) {
                                              ">芯片 ：写Option Byte......",
                                              ">芯片 ：写Option Byte操作成功！"};
   EXPECT_EQ(bench.LogSince(mark), expected);
+}
+
+Lines Join(Lines head, const Lines& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+// An STM32 run from programming on, when nothing goes wrong.
+const Lines kStm32ProgramToEnd = {
+    ">芯片 ：开始芯片编程...",         ">芯片 ：编程操作成功！",
+    ">芯片 ：开始Flash数据校验......", ">芯片 ：Flash数据校验成功！",
+    ">芯片 ：写Option Byte......",     ">芯片 ：写Option Byte操作成功！"};
+
+struct BranchCase {
+  const char* what;
+  Faults faults;
+  Lines lines;
+  bool completes;
+};
+
+Faults ChipFaults(bool readProtected, bool writeProtected) {
+  Faults f;
+  f.readProtected = readProtected;
+  f.writeProtected = writeProtected;
+  return f;
+}
+
+Faults AnswerFirstRequestWith(uint8_t code) {
+  Faults f;
+  f.onlyRequest = 1;
+  f.resultCode = code;
+  return f;
+}
+
+TEST(AutoRun, Stm32BranchesOnTheBlankCheckAnswer) {
+  const BranchCase cases[] = {
+      {"blank", Faults{}, Join({">芯片查空......", ">芯片 ：芯片为空！"}, kStm32ProgramToEnd),
+       true},
+      {"read-protected part (19): the erase unlocks it", ChipFaults(true, false),
+       Join({">芯片查空......", ">芯片 ：芯片已保护，擦除芯片...", ">芯片 ：擦除芯片操作成功！"},
+            kStm32ProgramToEnd),
+       true},
+      {"write-protected answer (16) to the blank check", AnswerFirstRequestWith(16),
+       Join({">芯片查空......", ">芯片 ：芯片已保护，擦除芯片...", ">芯片 ：擦除芯片操作成功！"},
+            kStm32ProgramToEnd),
+       true},
+      {"write-protected part: the erase is refused too",
+       ChipFaults(false, true),
+       {">芯片查空......", ">芯片 ：芯片已保护，擦除芯片...", ">芯片 ：芯片已被写保护！"},
+       false},
+  };
+  for (const BranchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimBench bench;
+    bench.Choose(false, "STM32F103C8");
+    bench.LoadPattern(64 * 1024);
+    bench.SetFaults(c.faults);
+    const std::size_t first = bench.records.size();
+    EXPECT_EQ(bench.Do(&Engine::AutoSpdBtnClick), c.lines);
+    EXPECT_EQ(bench.job().OperationActive, 0);
+    EXPECT_EQ(bench.presenter.gaugeColour, c.completes ? GaugeColour::Blue : GaugeColour::Red);
+    EXPECT_EQ(bench.job().OnlineCount, c.completes ? 1 : 0);
+    ASSERT_GE(bench.records.size(), first + 2);
+    EXPECT_EQ(bench.records[first].Argument, 0x0005);  // blank check
+    if (c.lines[1] != ">芯片 ：芯片为空！") {
+      EXPECT_EQ(bench.records[first + 1].Command, 0x93);
+      EXPECT_EQ(bench.records[first + 1].Argument, 0x0003);  // then the erase
+    }
+    if (c.completes) {
+      EXPECT_FALSE(bench.chip().ReadProtected());
+      EXPECT_EQ(FirstDifference(bench.chip().Flash(), bench.ImageFlash()), -1);
+    }
+  }
+}
+
+TEST(AutoRun, Stm8ProgramsOverOldDataAndStopsAtAProtectedPart) {
+  const Lines complete = {">开始编程 ......",
+                          ">芯片 ：写EEP Data！",
+                          ">芯片 ：编程操作成功！",
+                          ">芯片 ：开始Flash数据校验......",
+                          ">芯片 ：Flash数据校验成功！",
+                          ">芯片 ：开始EEP数据校验......",
+                          ">芯片 ：EEP数据校验成功！",
+                          ">芯片 ：写Option Byte......",
+                          ">芯片 ：写Option Byte操作成功！"};
+  Faults notBlank;
+  notBlank.notBlank = true;
+  const BranchCase cases[] = {
+      {"not blank", notBlank, complete, true},
+      {"read-protected",
+       ChipFaults(true, false),
+       {">开始编程 ......", ">芯片 ：芯片已被读保护！"},
+       false},
+  };
+  for (const BranchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimBench bench;
+    bench.Choose(true, "STM8S105C6");
+    bench.LoadPattern(32 * 1024);
+    bench.FillEeprom();
+    bench.SetFaults(c.faults);
+    EXPECT_EQ(bench.Do(&Engine::AutoSpdBtnClick), c.lines);
+    EXPECT_EQ(bench.job().OperationActive, 0);
+    EXPECT_EQ(bench.presenter.gaugeColour, c.completes ? GaugeColour::Blue : GaugeColour::Red);
+    EXPECT_EQ(bench.job().OnlineCount, c.completes ? 1 : 0);
+    if (c.completes) {
+      EXPECT_EQ(FirstDifference(bench.chip().Flash(), bench.ImageFlash()), -1);
+    }
+  }
+}
+
+// ---- Online serial numbers ----
+
+struct SerialCase {
+  const char* chip;
+  bool stm8;
+  const char* address;
+  bool stOrder;  // SNOrderChk: most significant byte first
+  bool decimal;  // ChkBoxSNDP
+};
+
+class OnlineSerialNumbers : public ::testing::TestWithParam<SerialCase> {
+ protected:
+  SimBench bench;
+  uint32_t base = 0;  // chip address of flash byte 0
+
+  void SetUp() override {
+    const SerialCase& c = GetParam();
+    bench.Choose(c.stm8, c.chip);
+    bench.LoadPattern(bench.job().FlashSizeKB * 1024U);
+    base = bench.job().ChipFlashStart;
+    Controls& controls = bench.controls();
+    controls.CheckBoxSN = true;
+    bench.engine.CheckBoxSNClick();
+    controls.ChkBoxPCSN = true;
+    controls.SNOrderChk = c.stOrder;
+    bench.engine.SNOrderChkClick();
+    controls.ChkBoxSNDP = c.decimal;
+    controls.SNEdit = Shown(0x12345678);
+    controls.GainEdit = "0x0102";
+    controls.AddrEdit = c.address;
+  }
+
+  std::string Shown(uint32_t value) const {
+    return GetParam().decimal ? Format("%u", value) : Format("0x%08X", value);
+  }
+
+  // The four bytes at the serial-number address of the chip's flash, as a number read in the
+  // chosen order.
+  uint32_t ChipSerial() {
+    const uint32_t at = ParseAddress() - base;
+    const auto flash = bench.chip().Flash();
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t byte = flash[at + (GetParam().stOrder ? 3 - i : i)];
+      value |= byte << (8 * i);
+    }
+    return value;
+  }
+
+  uint32_t ParseAddress() const { return std::stoul(GetParam().address, nullptr, 16); }
+};
+
+TEST_P(OnlineSerialNumbers, EachRunProgramsTheNumberAndShowsTheNext) {
+  uint32_t value = 0x12345678;
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    const Lines lines = bench.Do(&Engine::AutoSpdBtnClick);
+    ASSERT_FALSE(lines.empty());
+    const JobState& job = bench.job();
+    const uint32_t first = job.ChipFlashStart - (job.IsStm32 ? kStm32FlashBase : 0);
+    const uint32_t last = job.ChipFlashEnd - (job.IsStm32 ? kStm32FlashBase : 0);
+    EXPECT_EQ(lines.front(),
+              Format(">主 Flash CheckSum  = 0x%08X", NegatedByteSum(job.MainImage, first, last)));
+    EXPECT_EQ(lines.back(), ">芯片 ：写Option Byte操作成功！");
+    EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
+    EXPECT_EQ(ChipSerial(), value);
+    value += 0x0102;
+    EXPECT_EQ(bench.controls().SNEdit, Shown(value));
+    EXPECT_EQ(bench.presenter.texts["SNEdit"], Shown(value));
+    EXPECT_EQ(job.OnlineCount, run);
+    EXPECT_EQ(bench.presenter.statusPanels[3], Format("联机计数器：%d", run));
+  }
+}
+
+TEST_P(OnlineSerialNumbers, AFailedRunKeepsTheNumberForTheNextChip) {
+  bench.Do(&Engine::AutoSpdBtnClick);
+  ASSERT_EQ(bench.controls().SNEdit, Shown(0x12345678 + 0x0102));
+
+  // The first request of the next run (blank check or first block) fails.
+  Faults fail;
+  fail.onlyRequest = 1;
+  fail.resultCode = 44;
+  bench.SetFaults(fail);
+  const Lines failed = bench.Do(&Engine::AutoSpdBtnClick);
+  EXPECT_EQ(failed.back(), ">芯片 ：Flash Memory错误！");
+  EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Red);
+  EXPECT_EQ(bench.controls().SNEdit, Shown(0x12345678 + 0x0102));
+  EXPECT_EQ(bench.job().OnlineCount, 1);
+  EXPECT_EQ(bench.presenter.statusPanels[3], "联机计数器：1");
+
+  bench.SetFaults(Faults{});
+  bench.Do(&Engine::AutoSpdBtnClick);
+  EXPECT_EQ(ChipSerial(), 0x12345678u + 0x0102);
+  EXPECT_EQ(bench.controls().SNEdit, Shown(0x12345678 + 2 * 0x0102));
+  EXPECT_EQ(bench.job().OnlineCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothFamiliesBothOrders, OnlineSerialNumbers,
+    ::testing::Values(SerialCase{"STM8S105C6", true, "0x0000FFF0", true, false},
+                      SerialCase{"STM8S105C6", true, "0x0000FFF0", false, false},
+                      SerialCase{"STM32F103C8", false, "0x0800FFF0", true, false},
+                      SerialCase{"STM32F103C8", false, "0x0800FFF0", false, true}),
+    [](const ::testing::TestParamInfo<SerialCase>& param) {
+      return std::string(param.param.stm8 ? "Stm8" : "Stm32") +
+             (param.param.stOrder ? "StOrder" : "LowByteFirst") +
+             (param.param.decimal ? "Decimal" : "");
+    });
+
+TEST(AutoRun, WithoutOnlineNumbersTheImageAndTheNumberStay) {
+  SimBench bench;
+  bench.Choose(true, "STM8S105C6");
+  bench.LoadPattern(32 * 1024);
+  bench.controls().CheckBoxSN = true;
+  bench.engine.CheckBoxSNClick();
+  const std::vector<uint8_t> before(bench.ImageFlash().begin(), bench.ImageFlash().end());
+  const Lines lines = bench.Do(&Engine::AutoSpdBtnClick);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), ">开始编程 ......");
+  EXPECT_EQ(FirstDifference(bench.ImageFlash(), before), -1);
+  EXPECT_EQ(bench.controls().SNEdit, "0x00000000");
+  EXPECT_EQ(bench.job().OnlineCount, 1);
 }
 
 }  // namespace
