@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/shell/Link.h"
@@ -28,6 +29,9 @@ class SimulatedLink : public Link {
   // Succeeds for any name unless the programmer's faults say openFails.
   bool Open(std::string_view portName, std::string& error) override;
   void Close() override;
+  // The ports offered for the port list: "SIM" unless a test sets others (or none).
+  std::vector<std::string> ListPorts() override { return m_ports; }
+  void SetPorts(std::vector<std::string> ports) { m_ports = std::move(ports); }
 
   // Moves the clock to nowMs (never backwards) and returns the chunks due by then.
   Delivery Collect(uint64_t nowMs);
@@ -41,6 +45,7 @@ class SimulatedLink : public Link {
 
  private:
   SimulatedProgrammer m_programmer;
+  std::vector<std::string> m_ports{"SIM"};
   std::string m_portName = "SIM";
   uint64_t m_nowMs = 0;
   bool m_open = false;

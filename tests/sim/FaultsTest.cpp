@@ -170,6 +170,7 @@ TEST(SimLink, DeliversRepliesByTheClockAndDropsOnHangUp) {
 
 TEST(SimLink, OpenFailsOnDemandAndCloseLosesUnsentReplies) {
   SimulatedLink link;
+  EXPECT_EQ(link.ListPorts(), std::vector<std::string>{"SIM"});
   Faults f;
   f.openFails = true;
   link.Programmer().SetFaults(f);
