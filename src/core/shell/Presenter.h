@@ -35,6 +35,9 @@ class Presenter {
     return false;
   }
   virtual void Beep() {}
+  // OpenDialog1 for an object file, opened when a project's object file has moved: the chosen
+  // path, or empty when the user cancelled.
+  virtual std::string ChooseObjectFile() { return {}; }
 
   // Gauge1.
   virtual void SetGaugeMaximum(int maximum) { (void)maximum; }
