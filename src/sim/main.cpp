@@ -3,6 +3,7 @@
 // requests until its time is up (or the host closes the port, with --exit-on-close).
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -38,6 +39,21 @@ int HoldSlave(const std::string& path) {
     tcsetattr(fd, TCSANOW, &t);
   }
   return fd;
+}
+
+// Before the line drops, let the host take what was sent: a pty throws away unread input when
+// its master closes, and bytes written reach the terminal side a moment later. Bounded, so a
+// host that does not read cannot hold the program up.
+void LetHostReadEverything(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return;
+  for (int i = 0; i < 100; ++i) {
+    const timespec pause{0, 10'000'000};
+    nanosleep(&pause, nullptr);
+    int unread = 0;
+    if (ioctl(fd, FIONREAD, &unread) != 0 || (unread == 0 && i >= 5)) break;
+  }
+  close(fd);
 }
 
 int Fail(const char* what) {
@@ -93,6 +109,7 @@ int main(int argc, char** argv) {
     for (auto& chunk : programmer.TakeDue(now - start)) out.push_back(std::move(chunk));
     if (programmer.HungUp() && out.empty()) {
       if (options.log) std::fputs("tarkonst8-sim: hanging up\n", stderr);
+      LetHostReadEverything(slavePath);
       break;
     }
 

@@ -168,6 +168,21 @@ TEST(SimProgram, StopsWhenTheHostClosesWithExitOnClose) {
   EXPECT_EQ(sim.WaitExit(std::chrono::seconds(15)), 0);
 }
 
+TEST(SimProgram, HangsUpAfterTheReplyToTheNthRequest) {
+  SimProcess sim({"--timeout-s", "60", "--hangup-after", "1"});
+  ASSERT_TRUE(sim.Started());
+  const int fd = OpenTerminal(sim.FirstLine(std::chrono::seconds(10)));
+  ASSERT_GE(fd, 0);
+  const Bytes identify{0xC0, 0xA3, 0xA5, 0x35, 0xC0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  ASSERT_EQ(write(fd, identify.data(), identify.size()), 10);
+  EXPECT_EQ(ReadReply(fd, std::chrono::seconds(10)).extract, kStatusOk);
+  EXPECT_EQ(sim.WaitExit(std::chrono::seconds(15)), 0);
+  // The terminal is gone: reading gives end of file or an error, never more data.
+  char c = 0;
+  EXPECT_LE(read(fd, &c, 1), 0);
+  close(fd);
+}
+
 TEST(SimProgram, RejectsAnUnknownOption) {
   SimProcess sim({"--no-such-option"});
   ASSERT_TRUE(sim.Started());
