@@ -12,13 +12,15 @@ struct Faults {
   // frame received after the faults were set (identification included, counted from 1).
   uint32_t onlyRequest = 0;
   bool noReply = false;
-  uint32_t delayMs = 0;               // the reply becomes due this long after its request
-  uint16_t chunkSize = 0;             // 0: the whole reply in one piece; N: pieces of N bytes
-  uint32_t chunkGapMs = 0;            // time between two pieces
-  uint16_t noiseBytes = 0;            // bytes without any delimiter sent ahead of the frame
-  bool badCheck = false;              // the reply's packet check is off by one bit
-  bool damagedFrame = false;          // the frame carries a bad escape sequence
-  std::optional<uint8_t> resultCode;  // answered instead of doing the request
+  uint32_t delayMs = 0;       // the reply becomes due this long after its request
+  uint16_t chunkSize = 0;     // 0: the whole reply in one piece; N: pieces of N bytes
+  uint32_t chunkGapMs = 0;    // time between two pieces
+  uint16_t noiseBytes = 0;    // bytes without any delimiter sent ahead of the frame
+  bool badCheck = false;      // the reply's packet check is off by one bit
+  bool damagedFrame = false;  // the frame carries a bad escape sequence
+  // Answered to every well-formed request instead of doing it (the identification is
+  // answered as usual).
+  std::optional<uint8_t> resultCode;
 
   // The line drops once the reply to this many requests has gone out (0: never).
   uint32_t hangUpAfter = 0;
