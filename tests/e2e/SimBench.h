@@ -143,6 +143,23 @@ class SimBench {
     for (std::size_t i = 0; i < 512; ++i) j.OtpImage[i] = static_cast<uint8_t>(i * 5 + seed);
   }
 
+  // Puts a chip in the socket that already holds the image (flash, EEPROM and OTP data), as
+  // a program run would leave it, without spending the run.
+  void InsertProgrammedChip() {
+    const JobState& j = job();
+    SimulatedChip chip(j.SeriesCode, j.ChipIndex, j.FlashSizeKB * 1024U,
+                       j.EepSize != 0 ? j.EepSize : DefaultEepromSize(j.SeriesCode, 0));
+    const auto flash = ImageFlash();
+    for (std::size_t at = 0; at < flash.size(); at += kDataBlockLength) {
+      chip.ProgramFlash(
+          static_cast<uint32_t>(at),
+          flash.subspan(at, std::min<std::size_t>(kDataBlockLength, flash.size() - at)));
+    }
+    if (j.EepSize != 0) chip.ProgramEeprom(0, ImageEeprom());
+    chip.ProgramOtp(j.OtpImage);
+    programmer().InsertChip(chip);
+  }
+
   // The chip's areas as the image holds them.
   std::span<const uint8_t> ImageFlash() {
     const JobState& j = job();
