@@ -64,10 +64,12 @@ struct TextLine {
 };
 
 // Walks the lines of a file held in memory. Lines end with LF or CR LF; the last line may
-// lack its terminator.
+// lack its terminator. A UTF-8 byte order mark, which some Windows editors write, is skipped.
 class LineReader {
  public:
-  explicit LineReader(std::string_view text) : m_text(text) {}
+  explicit LineReader(std::string_view text) : m_text(text) {
+    if (m_text.starts_with("\xEF\xBB\xBF")) m_pos = 3;
+  }
 
   bool Next(TextLine& line) {
     if (m_pos >= m_text.size()) return false;

@@ -141,9 +141,9 @@ TEST_P(TextReaders, AcceptCaseLineEndingsBlanksAndIgnoreWhatFollowsTheEnd) {
   // Lower-case digits, CR LF endings, blank and indented lines.
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  std::string varied = "\r\n";
+  std::string varied = "\xEF\xBB\xBF\r\n";  // a byte order mark first
   for (char c : text) varied += c == '\n' ? std::string(" \t\r\n\r\n") : std::string(1, c);
-  varied.insert(2, "  ");
+  varied.insert(5, "  ");
   varied += "this is not part of the file\n";
 
   std::vector<uint8_t> buffer(0x40);
