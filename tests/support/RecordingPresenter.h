@@ -3,7 +3,9 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/shell/Presenter.h"
@@ -29,7 +31,9 @@ class RecordingPresenter : public Presenter {
   std::map<std::string, bool, std::less<>> enabled;
   std::map<std::string, bool, std::less<>> checked;
   std::map<std::string, int, std::less<>> itemIndex;
-  std::map<HexViewId, HexViewLayout> views;
+  std::optional<HexViewLayout> flashView;  // HexViewer as last shown
+  std::optional<HexViewLayout> eepView;    // EEPDataView as last shown
+  std::vector<std::pair<HexViewId, uint32_t>> refreshedRows;
   std::vector<OptionPage> optionPages;
   std::vector<std::string> ports;
   int selectedPort = -1;
@@ -59,7 +63,12 @@ class RecordingPresenter : public Presenter {
   void SetStatusPanel(int panel, std::string_view text) override {
     statusPanels[panel] = std::string(text);
   }
-  void ShowHexView(HexViewId view, const HexViewLayout& layout) override { views[view] = layout; }
+  void ShowHexView(HexViewId view, const HexViewLayout& layout) override {
+    (view == HexViewId::Flash ? flashView : eepView) = layout;
+  }
+  void RefreshHexViewRows(HexViewId view, uint32_t imageOffset) override {
+    refreshedRows.emplace_back(view, imageOffset);
+  }
   void RefreshOptionPage(OptionPage page) override { optionPages.push_back(page); }
   void SetControlText(std::string_view control, std::string_view text) override {
     texts[std::string(control)] = std::string(text);

@@ -8,7 +8,9 @@
 namespace tarkon {
 namespace {
 
-std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 TEST(Checksums, KnownValues) {
   const auto digits = Bytes("123456789");

@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "core/image/Checksums.h"
-#include "core/image/RecordingViewPresenter.h"
+#include "support/RecordingPresenter.h"
 
 namespace tarkon {
 namespace {
 
-using image_test::RecordingViewPresenter;
+using testing::RecordingPresenter;
 
 const std::string D = "...........................................";
 
 class RangeReport : public ::testing::Test {
  protected:
   std::unique_ptr<JobState> job = std::make_unique<JobState>();
-  RecordingViewPresenter presenter;
+  RecordingPresenter presenter;
 };
 
 TEST_F(RangeReport, WithoutChipReportsTheFileOnly) {
@@ -37,8 +37,8 @@ TEST_F(RangeReport, WithoutChipReportsTheFileOnly) {
       D, "> FIle CheckSum  = 0xE000", D,
   };
   EXPECT_EQ(presenter.log, expected);
-  EXPECT_EQ(presenter.panels.at(0), "文件校验和：0xE000");
-  EXPECT_EQ(presenter.panels.at(1), "芯片校验和：0x0000");
+  EXPECT_EQ(presenter.statusPanels.at(0), "文件校验和：0xE000");
+  EXPECT_EQ(presenter.statusPanels.at(1), "芯片校验和：0x0000");
 }
 
 TEST_F(RangeReport, Stm8ChipWithEeprom) {
@@ -73,8 +73,8 @@ TEST_F(RangeReport, Stm8ChipWithEeprom) {
       D,
   };
   EXPECT_EQ(presenter.log, expected);
-  EXPECT_EQ(presenter.panels.at(0), "文件校验和：0xFFF0");
-  EXPECT_EQ(presenter.panels.at(1), "芯片校验和：0xFFD0");
+  EXPECT_EQ(presenter.statusPanels.at(0), "文件校验和：0xFFF0");
+  EXPECT_EQ(presenter.statusPanels.at(1), "芯片校验和：0xFFD0");
 }
 
 TEST_F(RangeReport, Stm32F4TakesEepSumFromOtpAndPrintsNoEepLine) {

@@ -5,18 +5,18 @@
 #include <memory>
 
 #include "core/image/MemoryImage.h"
-#include "core/image/RecordingViewPresenter.h"
+#include "support/RecordingPresenter.h"
 
 namespace tarkon {
 namespace {
 
-using image_test::RecordingViewPresenter;
+using testing::RecordingPresenter;
 
 class Views : public ::testing::Test {
  protected:
   std::unique_ptr<JobState> job = std::make_unique<JobState>();
   Controls controls;
-  RecordingViewPresenter presenter;
+  RecordingPresenter presenter;
 };
 
 TEST_F(Views, FlashViewsUseTheirFamilysLayout) {
@@ -34,12 +34,12 @@ TEST_F(Views, FlashViewsUseTheirFamilysLayout) {
 
 TEST_F(Views, Stm8EepViewFollowsEepSize) {
   ShowStm8EepView(*job, presenter, 0x4000, 0x47FF);
-  EXPECT_FALSE(presenter.visibleStates.at("TabSheetEEP"));
+  EXPECT_FALSE(presenter.visible.at("TabSheetEEP"));
   EXPECT_FALSE(presenter.eepView);
 
   job->EepSize = 640;
   ShowStm8EepView(*job, presenter, 0x4000, 0x427F);
-  EXPECT_TRUE(presenter.visibleStates.at("TabSheetEEP"));
+  EXPECT_TRUE(presenter.visible.at("TabSheetEEP"));
   ASSERT_TRUE(presenter.eepView);
   EXPECT_EQ(presenter.eepView->rowCount, 40u);
   EXPECT_EQ(presenter.eepView->firstImageRow, 0x400u);
@@ -50,13 +50,13 @@ TEST_F(Views, Stm32EepViewByLine) {
 
   job->SeriesCode = 0x07;  // F1: no EEPROM
   ShowStm32EepView(*job, presenter, 0x08080000, 0x08080FFF);
-  EXPECT_FALSE(presenter.visibleStates.at("TabSheetEEP"));
+  EXPECT_FALSE(presenter.visible.at("TabSheetEEP"));
   EXPECT_FALSE(presenter.eepView);
 
   job->SeriesCode = 0x20;  // L1: data EEPROM at 0x08080000
   job->EepSize = 4096;
   ShowStm32EepView(*job, presenter, 0x08080000, 0x08080FFF);
-  EXPECT_TRUE(presenter.visibleStates.at("TabSheetEEP"));
+  EXPECT_TRUE(presenter.visible.at("TabSheetEEP"));
   ASSERT_TRUE(presenter.eepView);
   EXPECT_EQ(presenter.eepView->rowCount, 256u);
   EXPECT_EQ(presenter.eepView->firstImageRow, 0x8000u);
@@ -65,9 +65,9 @@ TEST_F(Views, Stm32EepViewByLine) {
   // F2/F4 show their OTP data whatever EepSize and the range say.
   job->SeriesCode = 0x41;
   job->EepSize = 0;
-  presenter.visibleStates.clear();
+  presenter.visible.clear();
   ShowStm32EepView(*job, presenter, 0x08080000, 0x08080FFF);
-  EXPECT_TRUE(presenter.visibleStates.at("TabSheetEEP"));
+  EXPECT_TRUE(presenter.visible.at("TabSheetEEP"));
   EXPECT_EQ(presenter.eepView->source, ViewSource::OtpImage);
   EXPECT_EQ(presenter.eepView->rowCount, 33u);
   EXPECT_EQ(presenter.eepView->firstAddress, 0x1FFF7800u);
@@ -105,11 +105,11 @@ TEST_F(Views, UpdateEepWriteEnable) {
     job->EepSize = c.eepSize;
     if (c.dataOffset >= 0) job->MainImage[static_cast<std::size_t>(c.dataOffset)] = 0x01;
     controls.EnWrtEep = !c.checked;
-    presenter.checkedStates.clear();
+    presenter.checked.clear();
 
     UpdateEepWriteEnable(*job, controls, presenter);
     EXPECT_EQ(controls.EnWrtEep, c.checked);
-    EXPECT_EQ(presenter.checkedStates.at("EnWrtEep"), c.checked);
+    EXPECT_EQ(presenter.checked.at("EnWrtEep"), c.checked);
   }
 }
 
@@ -127,9 +127,9 @@ TEST_F(Views, EepScanWrapsInsteadOfLeavingTheImage) {
 
 TEST_F(Views, RefreshFlashViewRowsRedrawsTheFlashView) {
   RefreshFlashViewRows(*job, presenter, 0xFFF0);
-  ASSERT_EQ(presenter.refreshed.size(), 1u);
-  EXPECT_EQ(presenter.refreshed[0].first, HexViewId::Flash);
-  EXPECT_EQ(presenter.refreshed[0].second, 0xFFF0u);
+  ASSERT_EQ(presenter.refreshedRows.size(), 1u);
+  EXPECT_EQ(presenter.refreshedRows[0].first, HexViewId::Flash);
+  EXPECT_EQ(presenter.refreshedRows[0].second, 0xFFF0u);
 }
 
 }  // namespace

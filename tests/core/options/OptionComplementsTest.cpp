@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "core/options/OptionImage.h"
-#include "core/options/RecordingPresenter.h"
+#include "support/RecordingPresenter.h"
 
 namespace tarkon {
 namespace {
 
-using options_test::RecordingPresenter;
+using testing::RecordingPresenter;
 
 // An image as an option file may leave it: every byte distinct, complements wrong.
 OptionImageBuffer Loaded() {
@@ -36,7 +36,7 @@ TEST(Stm8FileComplements, PairRuleFillsComplementsOfStm8SLines) {
     for (std::size_t value = 1; value <= 13; value += 2) expected[value + 1] = Not(expected[value]);
     expected[127] = Not(expected[126]);
     EXPECT_EQ(job.OptionImage, expected);
-    EXPECT_EQ(presenter.pages, std::vector{OptionPage::Stm8S});
+    EXPECT_EQ(presenter.optionPages, std::vector{OptionPage::Stm8S});
   }
 }
 
@@ -48,7 +48,7 @@ TEST(Stm8FileComplements, Stm8LLinesKeepTheFileBytes) {
     RecordingPresenter presenter;
     Stm8FileComplements(job, presenter);
     EXPECT_EQ(job.OptionImage, Loaded());
-    EXPECT_EQ(presenter.pages, std::vector{OptionPage::Stm8L});
+    EXPECT_EQ(presenter.optionPages, std::vector{OptionPage::Stm8L});
   }
 }
 
@@ -64,7 +64,7 @@ TEST(Stm32FileComplements, F0F1AndWPairRule) {
     OptionImageBuffer expected = Loaded();
     for (std::size_t value = 0; value <= 14; value += 2) expected[value + 1] = Not(expected[value]);
     EXPECT_EQ(job.OptionImage, expected);
-    EXPECT_EQ(presenter.pages, std::vector{OptionPage::Stm32F1});
+    EXPECT_EQ(presenter.optionPages, std::vector{OptionPage::Stm32F1});
   }
 }
 
@@ -90,7 +90,7 @@ TEST(Stm32FileComplements, L1WordRule) {
   }
   // Beyond the six WRP words the file's bytes stay.
   EXPECT_TRUE(std::equal(image.begin() + 32, image.end(), Loaded().begin() + 32));
-  EXPECT_EQ(presenter.pages, std::vector{OptionPage::Stm32L1});
+  EXPECT_EQ(presenter.optionPages, std::vector{OptionPage::Stm32L1});
 }
 
 TEST(Stm32FileComplements, F2MirrorsNwrpIntoBytesTwoAndThree) {
@@ -111,7 +111,7 @@ TEST(Stm32FileComplements, F2MirrorsNwrpIntoBytesTwoAndThree) {
   expected[8] = 0xFE;
   expected[9] = 0x0F;
   EXPECT_EQ(job.OptionImage, expected);
-  EXPECT_EQ(presenter.pages, std::vector{OptionPage::Stm32F2});
+  EXPECT_EQ(presenter.optionPages, std::vector{OptionPage::Stm32F2});
 }
 
 struct PageCase {
@@ -141,7 +141,7 @@ TEST(RefreshOptionPage, PageByFamilyAndSeriesAndImageUntouched) {
     } else {
       RefreshStm32OptionPage(job, presenter);
     }
-    EXPECT_EQ(presenter.pages, std::vector{c.page});
+    EXPECT_EQ(presenter.optionPages, std::vector{c.page});
     EXPECT_EQ(job.OptionImage, Loaded());
   }
 }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/options/OptionImage.h"
-#include "core/options/RecordingPresenter.h"
+#include "support/RecordingPresenter.h"
 
 namespace tarkon {
 namespace {
 
-using options_test::RecordingPresenter;
+using testing::RecordingPresenter;
 
 constexpr uint8_t kOld = 0x11;
 
@@ -24,7 +24,7 @@ std::vector<uint8_t> Payload(std::size_t size) {
   return payload;
 }
 
-class StoreOptionReadBackTest : public testing::Test {
+class StoreOptionReadBackTest : public ::testing::Test {
  protected:
   JobState Job(uint8_t series) {
     JobState job;
@@ -55,7 +55,7 @@ TEST_F(StoreOptionReadBackTest, Stm8LCopiesFifteenBytesAndDoesNotRefresh) {
   JobState job = Job(0xE5);
   EXPECT_TRUE(StoreOptionReadBack(job, true, Payload(128), presenter));
   ExpectReplaced(job, Span(0, 14));
-  EXPECT_TRUE(presenter.pages.empty());
+  EXPECT_TRUE(presenter.optionPages.empty());
   EXPECT_EQ(presenter.log, std::vector<std::string>{"Option Byte: 80 82 87 88 89 8A 8B 8C "});
 }
 
@@ -63,7 +63,7 @@ TEST_F(StoreOptionReadBackTest, Stm8SCopiesTheWholeImage) {
   JobState job = Job(0xD0);
   EXPECT_TRUE(StoreOptionReadBack(job, true, Payload(128), presenter));
   ExpectReplaced(job, Span(0, 127));
-  EXPECT_TRUE(presenter.pages.empty());
+  EXPECT_TRUE(presenter.optionPages.empty());
   ASSERT_EQ(presenter.log.size(), 1u);
   EXPECT_EQ(presenter.log[0], OptionSummaryLine(job, true));
 }
@@ -72,7 +72,7 @@ TEST_F(StoreOptionReadBackTest, Stm32F1KeepsByteFifteen) {
   JobState job = Job(0x07);
   EXPECT_TRUE(StoreOptionReadBack(job, false, Payload(128), presenter));
   ExpectReplaced(job, Span(0, 14));
-  EXPECT_EQ(presenter.pages, std::vector{OptionPage::Stm32F1});
+  EXPECT_EQ(presenter.optionPages, std::vector{OptionPage::Stm32F1});
   EXPECT_EQ(presenter.log, std::vector<std::string>{">Option Byte: 80 82 84 86 88 8A 8C 8E "});
 }
 
@@ -80,7 +80,7 @@ TEST_F(StoreOptionReadBackTest, Stm32L1CopiesTheSixWords) {
   JobState job = Job(0x20);
   EXPECT_TRUE(StoreOptionReadBack(job, false, Payload(32), presenter));
   ExpectReplaced(job, Span(0, 31));
-  EXPECT_EQ(presenter.pages, std::vector{OptionPage::Stm32L1});
+  EXPECT_EQ(presenter.optionPages, std::vector{OptionPage::Stm32L1});
   ASSERT_EQ(presenter.log.size(), 1u);
 }
 
@@ -91,7 +91,7 @@ TEST_F(StoreOptionReadBackTest, Stm32F2TakesRdpUserAndNwrpThenMirrors) {
   EXPECT_EQ(job.OptionImage[3], 0x89);
   job.OptionImage[2] = job.OptionImage[3] = kOld;
   ExpectReplaced(job, {0, 1, 8, 9});
-  EXPECT_EQ(presenter.pages, std::vector{OptionPage::Stm32F2});
+  EXPECT_EQ(presenter.optionPages, std::vector{OptionPage::Stm32F2});
   EXPECT_EQ(presenter.log, std::vector<std::string>{">Option Byte: 80 81 88 89 "});
 }
 

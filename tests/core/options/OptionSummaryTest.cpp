@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/options/OptionImage.h"
-#include "core/options/RecordingPresenter.h"
+#include "support/RecordingPresenter.h"
 
 namespace tarkon {
 namespace {
@@ -72,10 +72,10 @@ TEST(OptionSummaryLine, UpperCaseDigitsAndFamilyFromTheRadioButton) {
 
 TEST(LogOptionSummary, AppendsTheLineOnce) {
   const JobState job = IndexedJob(0xE5);
-  options_test::RecordingPresenter presenter;
+  testing::RecordingPresenter presenter;
   LogOptionSummary(job, true, presenter);
   EXPECT_EQ(presenter.log, std::vector<std::string>{OptionSummaryLine(job, true)});
-  EXPECT_TRUE(presenter.pages.empty());
+  EXPECT_TRUE(presenter.optionPages.empty());
 }
 
 }  // namespace
