@@ -21,7 +21,8 @@ namespace tarkon::testing {
 
 class ListingSimLink : public SimulatedLink {
  public:
-  std::vector<std::string> ListPorts() override { return {"SIM"}; }
+  std::vector<std::string> portList{"SIM"};
+  std::vector<std::string> ListPorts() override { return portList; }
 };
 
 using Bytes = std::vector<uint8_t>;
@@ -35,7 +36,9 @@ class SimBench {
   std::size_t requests = 0;
   std::vector<RequestRecord> records;  // every request the programmer saw, in order
 
-  SimBench() {
+  // The port list the start-up finds; the engine connects to its alphabetically last entry.
+  explicit SimBench(std::vector<std::string> ports = {"SIM"}) {
+    link.portList = std::move(ports);
     link.Programmer().SetRequestObserver([this](const RequestRecord& record) {
       ++requests;
       records.push_back(record);

@@ -1,0 +1,114 @@
+// The line itself misbehaving: replies cut into pieces and preceded by noise, a flood of
+// noise, the programmer unplugged in the middle of a run, a receive error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/SimBench.h"
+
+namespace tarkon {
+namespace {
+
+using testing::Bytes;
+using testing::FirstDifference;
+using testing::SimBench;
+using Lines = std::vector<std::string>;
+
+const Lines kProgramLines = {">开始芯片编程 ......", ">芯片 ：写EEP Data！",
+                             ">芯片 ：编程操作成功！"};
+const Lines kVerifyLines = {">开始Flash数据校验......", ">芯片 ：Flash数据校验成功！",
+                            ">芯片 ：开始EEP数据校验......", ">芯片 ：EEP数据校验成功！"};
+
+TEST(Link, ProgramAndVerifySurviveRepliesInPiecesBehindNoise) {
+  struct Case {
+    const char* what;
+    uint16_t chunkSize;
+    uint32_t chunkGapMs;
+    uint16_t noiseBytes;
+  };
+  const Case cases[] = {
+      {"one byte at a time, seven bytes of noise first", 1, 0, 7},
+      {"pieces of 512 bytes, 20 ms apart", 512, 20, 3},
+      {"a flood of noise larger than the receive buffer", 0, 0, 20000},
+      {"a flood in pieces", 1000, 0, 20000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimBench bench;
+    bench.Choose(true, "STM8S105C6");  // 32 KB and 1024 bytes of EEPROM
+    bench.LoadPattern(32 * 1024);
+    bench.FillEeprom();
+    Faults faults;
+    faults.chunkSize = c.chunkSize;
+    faults.chunkGapMs = c.chunkGapMs;
+    faults.noiseBytes = c.noiseBytes;
+    bench.SetFaults(faults);
+
+    EXPECT_EQ(bench.Do(&Engine::SpdBtnProgClick), kProgramLines);
+    EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
+    EXPECT_EQ(FirstDifference(bench.chip().Flash(), bench.ImageFlash()), -1);
+    EXPECT_EQ(FirstDifference(bench.chip().Eeprom().first(1024), bench.ImageEeprom()), -1);
+
+    EXPECT_EQ(bench.Do(&Engine::SpdBtnVerifyClick), kVerifyLines);
+    EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
+    EXPECT_TRUE(bench.presenter.questions.empty());
+  }
+}
+
+TEST(Link, AHangUpMidRunClosesTheLinkAndTheRunEndsByItsTimeout) {
+  SimBench bench({"COM1", "COM2", "SIM"});  // SIM is the one connected, the last
+  ASSERT_EQ(bench.job().PortName, "SIM");
+  ASSERT_EQ(bench.job().DeviceConnected, 1);
+  bench.Choose(false, "STM32F103C8");
+  bench.LoadPattern(64 * 1024);
+  Faults faults;
+  faults.hangUpAfter = 3;
+  bench.SetFaults(faults);
+
+  const std::size_t requests = bench.requests;
+  EXPECT_EQ(bench.Do(&Engine::SpdBtnProgClick),
+            (Lines{">开始芯片编程 ......", ">芯片 ：操作超时！"}));
+  EXPECT_EQ(bench.requests - requests, 3u);
+  EXPECT_FALSE(bench.link.IsOpen());
+  EXPECT_EQ(bench.job().DeviceConnected, 0);
+  EXPECT_EQ(bench.job().OperationActive, 0);
+  EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Red);
+  EXPECT_FALSE(bench.presenter.gaugeEnabled);
+  EXPECT_FALSE(bench.presenter.enabled["SpdBtnDev1"]);
+  // The port that went away leaves the list; the others stay.
+  EXPECT_EQ(bench.engine.ports(), (std::vector<std::string>{"COM1", "COM2"}));
+  EXPECT_EQ(bench.presenter.ports, (std::vector<std::string>{"COM1", "COM2"}));
+
+  bench.engine.SpdBtnProgClick();
+  EXPECT_EQ(bench.presenter.information, (Lines{"请连接好设备！"}));
+}
+
+TEST(Link, AReceiveErrorStopsTheRunSilently) {
+  SimBench bench;
+  bench.Choose(false, "STM32F103C8");
+  bench.LoadPattern(64 * 1024);
+  Faults faults;
+  faults.onlyRequest = 3;
+  faults.noReply = true;
+  bench.SetFaults(faults);
+  const std::size_t mark = bench.presenter.log.size();
+  bench.engine.SpdBtnProgClick();
+  bench.Deliver();  // blocks 0 and 4 are answered, block 8 waits
+  ASSERT_EQ(bench.job().OperationActive, 1);
+  ASSERT_EQ(bench.job().BlockIndex, 8);
+  const Bytes partial = {0xC0, 0x95, 0x08};
+  bench.Inject(partial);
+  ASSERT_GT(bench.job().RxCount, 0);
+
+  bench.engine.SPCommReceiveError();
+  EXPECT_EQ(bench.job().RxCount, 0);
+  EXPECT_EQ(bench.job().OperationActive, 0);
+  for (int i = 0; i < 2000; ++i) bench.Tick();
+  EXPECT_EQ(bench.LogSince(mark), (Lines{">开始芯片编程 ......"}));
+  EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
+  EXPECT_EQ(bench.job().DeviceConnected, 1);
+}
+
+}  // namespace
+}  // namespace tarkon
