@@ -1,0 +1,185 @@
+#include "core/image/formats/ElfReader.h"
+
+#include <string>
+
+#include "core/image/formats/HexText.h"
+#include "core/image/formats/ImageSink.h"
+#include "core/image/formats/WholeFile.h"
+#include "core/shell/Format.h"
+
+namespace tarkon {
+namespace {
+
+constexpr uint8_t kClass32 = 1;
+constexpr uint8_t kClass64 = 2;
+constexpr uint8_t kLittleEndian = 1;
+constexpr uint8_t kBigEndian = 2;
+constexpr uint32_t kLoadSegment = 1;         // PT_LOAD
+constexpr uint16_t kExtendedCount = 0xFFFF;  // PN_XNUM: the count is in section 0's sh_info
+
+// Where the fields sit in the two classes; the names are those of the ELF headers.
+struct Layout {
+  std::size_t headerSize;
+  std::size_t phoff, shoff, phentsize, phnum, shentsize, shnum;
+  std::size_t addressBytes;  // 4 or 8
+  std::size_t entrySize;     // minimal program header entry
+  std::size_t pType, pOffset, pPaddr, pFilesz, pMemsz;
+  std::size_t sectionEntrySize, shInfo;
+};
+
+constexpr Layout kElf32{52, 28, 32, 42, 44, 46, 48, 4, 32, 0, 4, 12, 16, 20, 40, 28};
+constexpr Layout kElf64{64, 32, 40, 54, 56, 58, 60, 8, 56, 0, 8, 24, 32, 40, 64, 44};
+
+// Little-endian fields of a file whose length has been checked by the caller.
+class Bytes {
+ public:
+  explicit Bytes(std::span<const uint8_t> file) : m_file(file) {}
+
+  uint64_t Size() const { return m_file.size(); }
+  // True when [offset, offset + count) lies inside the file, without overflow.
+  bool Holds(uint64_t offset, uint64_t count) const {
+    return offset <= m_file.size() && count <= m_file.size() - offset;
+  }
+  uint64_t Read(uint64_t offset, std::size_t width) const {
+    uint64_t value = 0;
+    for (std::size_t i = width; i-- > 0;) value = (value << 8) | m_file[offset + i];
+    return value;
+  }
+  const uint8_t* At(uint64_t offset) const { return m_file.data() + offset; }
+
+ private:
+  std::span<const uint8_t> m_file;
+};
+
+class ElfParser {
+ public:
+  ElfParser(std::span<const uint8_t> file, uint32_t base, std::span<uint8_t> buffer,
+            std::string_view displayName)
+      : m_bytes(file), m_sink(buffer, base), m_displayName(displayName) {}
+
+  LoadResult Run() {
+    std::string reason;
+    if (!Parse(reason)) return formats::Failure(formats::FileError(m_displayName, reason));
+    return m_sink.Finish();
+  }
+
+ private:
+  bool Parse(std::string& reason) {
+    if (!m_bytes.Holds(0, 16) || m_bytes.Read(0, 4) != 0x464C457F) {
+      reason = "not an ELF file (the ELF signature is missing)";
+      return false;
+    }
+    const auto elfClass = static_cast<uint8_t>(m_bytes.Read(4, 1));
+    const auto encoding = static_cast<uint8_t>(m_bytes.Read(5, 1));
+    if (elfClass != kClass32 && elfClass != kClass64) {
+      reason = Format("unknown ELF class %u (expected 1 for ELF32 or 2 for ELF64)", elfClass);
+      return false;
+    }
+    if (encoding == kBigEndian) {
+      reason = "big-endian ELF files are not supported";
+      return false;
+    }
+    if (encoding != kLittleEndian) {
+      reason = Format("unknown ELF data encoding %u", encoding);
+      return false;
+    }
+    const Layout& l = elfClass == kClass32 ? kElf32 : kElf64;
+    if (!m_bytes.Holds(0, l.headerSize)) {
+      reason = Format("the file ends inside the ELF header (%llu of %zu bytes)",
+                      static_cast<unsigned long long>(m_bytes.Size()), l.headerSize);
+      return false;
+    }
+
+    const uint64_t phoff = m_bytes.Read(l.phoff, l.addressBytes);
+    const uint64_t entrySize = m_bytes.Read(l.phentsize, 2);
+    uint64_t count = m_bytes.Read(l.phnum, 2);
+    if (count == kExtendedCount && !SectionZeroInfo(l, count, reason)) return false;
+    if (count == 0) {
+      reason = "the file has no program headers, so nothing to load (is it a linked executable?)";
+      return false;
+    }
+    if (entrySize < l.entrySize) {
+      reason = Format("program header entries of %llu bytes are too small (at least %zu)",
+                      static_cast<unsigned long long>(entrySize), l.entrySize);
+      return false;
+    }
+    if (!m_bytes.Holds(phoff, count * entrySize)) {
+      reason = Format(
+          "the program header table (offset 0x%llX, %llu entries of %llu bytes) lies outside the "
+          "file (%llu bytes)",
+          static_cast<unsigned long long>(phoff), static_cast<unsigned long long>(count),
+          static_cast<unsigned long long>(entrySize),
+          static_cast<unsigned long long>(m_bytes.Size()));
+      return false;
+    }
+
+    bool anyData = false;
+    for (uint64_t i = 0; i < count; ++i) {
+      const uint64_t entry = phoff + i * entrySize;
+      if (m_bytes.Read(entry + l.pType, 4) != kLoadSegment) continue;
+      const uint64_t offset = m_bytes.Read(entry + l.pOffset, l.addressBytes);
+      const uint64_t paddr = m_bytes.Read(entry + l.pPaddr, l.addressBytes);
+      const uint64_t filesz = m_bytes.Read(entry + l.pFilesz, l.addressBytes);
+      const uint64_t memsz = m_bytes.Read(entry + l.pMemsz, l.addressBytes);
+      if (filesz == 0) continue;  // .bss and the like: nothing in the file to program
+      if (filesz > memsz) {
+        reason = Format("segment %llu holds 0x%llX bytes in the file but only 0x%llX in memory",
+                        static_cast<unsigned long long>(i), static_cast<unsigned long long>(filesz),
+                        static_cast<unsigned long long>(memsz));
+        return false;
+      }
+      if (!m_bytes.Holds(offset, filesz)) {
+        reason =
+            Format("segment %llu (offset 0x%llX, 0x%llX bytes) lies outside the file (%llu bytes)",
+                   static_cast<unsigned long long>(i), static_cast<unsigned long long>(offset),
+                   static_cast<unsigned long long>(filesz),
+                   static_cast<unsigned long long>(m_bytes.Size()));
+        return false;
+      }
+      m_sink.Store(paddr, m_bytes.At(offset), static_cast<std::size_t>(filesz));
+      anyData = true;
+    }
+    if (!anyData) {
+      reason = "the file has no loadable segment with data";
+      return false;
+    }
+    return true;
+  }
+
+  // With PN_XNUM the real program header count is sh_info of section header 0.
+  bool SectionZeroInfo(const Layout& l, uint64_t& count, std::string& reason) const {
+    const uint64_t shoff = m_bytes.Read(l.shoff, l.addressBytes);
+    const uint64_t shentsize = m_bytes.Read(l.shentsize, 2);
+    if (shoff == 0 || shentsize < l.sectionEntrySize || !m_bytes.Holds(shoff, l.sectionEntrySize)) {
+      reason =
+          "the program header count is extended, but section header 0 is missing or lies "
+          "outside the file";
+      return false;
+    }
+    count = m_bytes.Read(shoff + l.shInfo, 4);
+    return true;
+  }
+
+  Bytes m_bytes;
+  formats::ImageSink m_sink;
+  std::string_view m_displayName;
+};
+
+}  // namespace
+
+LoadResult ParseElf(std::span<const uint8_t> file, uint32_t base, std::span<uint8_t> buffer,
+                    std::string_view displayName) {
+  return ElfParser(file, base, buffer, displayName).Run();
+}
+
+LoadResult DoOpenFile_ELF_Routine(const std::filesystem::path& name, uint32_t base,
+                                  std::span<uint8_t> buffer) {
+  std::string contents;
+  std::string error;
+  if (!formats::ReadWholeFile(name, contents, error)) return formats::Failure(std::move(error));
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(contents.data()),
+                                       contents.size());
+  return ParseElf(bytes, base, buffer, formats::DisplayName(name));
+}
+
+}  // namespace tarkon
