@@ -87,17 +87,17 @@ TEST(SimRequests, Stm32RefusesToRewriteFlashWithoutEraseStm8DoesNot) {
 }
 
 TEST(SimRequests, BlankCheckAndEraseFollowTheContents) {
-  for (const ChipSpec& spec : {kStm8, kStm32F1, kStm32L1}) {
-    SCOPED_TRACE(spec.series);
+  for (const ChipSpec& chip : {kStm8, kStm32F1, kStm32L1}) {
+    SCOPED_TRACE(chip.series);
     Bench bench;
-    const Bytes blank = ChipRequest(kCmdChip, kSubBlankCheck, spec);
+    const Bytes blank = ChipRequest(kCmdChip, kSubBlankCheck, chip);
     EXPECT_EQ(bench.Exchange(blank).result, kResultSuccess);
-    ASSERT_EQ(bench.Exchange(Program(4, Bytes(kDataBlockLength, 0x42), spec)).result, 0);
+    ASSERT_EQ(bench.Exchange(Program(4, Bytes(kDataBlockLength, 0x42), chip)).result, 0);
     EXPECT_EQ(bench.Exchange(blank).result, kResultNotBlank);
-    EXPECT_EQ(bench.Exchange(ChipRequest(kCmdChip, kSubErase, spec)).result, kResultSuccess);
+    EXPECT_EQ(bench.Exchange(ChipRequest(kCmdChip, kSubErase, chip)).result, kResultSuccess);
     EXPECT_EQ(bench.Exchange(blank).result, kResultSuccess);
-    const uint8_t erased = (spec.series & 0xF0) == 0x00 ? 0xFF : 0x00;
-    EXPECT_EQ(bench.Exchange(ChipRequest(kCmdReadFlash, 4, spec)).Payload(),
+    const uint8_t erased = (chip.series & 0xF0) == 0x00 ? 0xFF : 0x00;
+    EXPECT_EQ(bench.Exchange(ChipRequest(kCmdReadFlash, 4, chip)).Payload(),
               Bytes(kDataBlockLength, erased));
   }
   Bench eeprom;  // EEPROM data alone makes a chip not blank too
