@@ -1,0 +1,343 @@
+#include "core/image/ProjectFile.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/image/formats/ObjectFile.h"
+#include "core/image/formats/WholeFile.h"
+#include "core/options/OptionImage.h"
+#include "core/shell/Engine.h"
+#include "core/shell/Format.h"
+#include "core/shell/Numbers.h"
+
+namespace tarkon {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kHeader = ";TarkonSTx Project File V1!";
+constexpr std::string_view kStm8Family = "STM8xx";
+constexpr std::string_view kStm32Family = "STM32xx";
+constexpr std::string_view kEepWriteOn = "EnPrg EEP=Ture";
+constexpr std::string_view kEepWriteOff = "EnPrg EEP=False";
+constexpr std::string_view kNoEep = "EEP=0";
+constexpr std::string_view kInterface3V = "Prog I/F =3V";
+constexpr std::string_view kInterface5V = "Prog I/F =5V";
+constexpr std::string_view kSnOn = "S/N is Enabled!";
+constexpr std::string_view kSnOff = "S/N is Disabled!";
+constexpr std::string_view kCountOn = "Number Control is Enabled!";
+constexpr std::string_view kCountOff = "Number Control is Diabled!";
+constexpr std::string_view kOptionSetting = "Option Setting:";
+constexpr std::string_view kEnd = "End of File!";
+constexpr int kSpinEditNumMax = 999999999;
+
+// Option bytes a project keeps: STM8 bytes 0 to 24, then 126 and 127; STM32 bytes 0 to 31.
+std::vector<std::size_t> ProjectOptionBytes(bool stm8) {
+  std::vector<std::size_t> indices;
+  const std::size_t count = stm8 ? 25 : 32;
+  for (std::size_t i = 0; i < count; ++i) indices.push_back(i);
+  if (stm8) {
+    indices.push_back(126);
+    indices.push_back(127);
+  }
+  return indices;
+}
+
+std::string ComposeProjectFile(const JobState& job, const Controls& controls) {
+  std::string text;
+  auto line = [&text](std::string_view value) {
+    text += value;
+    text += "\r\n";
+  };
+  const bool stm8 = controls.RadioButtonSTM8x;
+  line(kHeader);
+  line(stm8 ? kStm8Family : kStm32Family);
+  line(controls.MCUNameEdit);
+  line("0");
+  line(Format("%u", job.EepSize));
+  line(Format("%u", job.FlashSizeKB));
+  line("0");
+  line(Format("%u", job.SeriesCode));
+  line(Format("%u", job.ChipIndex));
+  line(Format("ROM=%u", job.FlashSizeKB));
+  line(Format("EEP=%u", job.EepSize));
+  line(controls.EnWrtEep ? kEepWriteOn : kEepWriteOff);
+  line(controls.RadioGpVolt == 0 ? kInterface3V : kInterface5V);
+  if (controls.CheckBoxSN) {
+    line(kSnOn);
+    line(controls.SNOrderChk ? "1" : "0");
+    line(controls.SNEdit);
+    line(controls.GainEdit);
+    line(controls.AddrEdit);
+  } else {
+    line(kSnOff);
+  }
+  if (controls.CheckBoxCtrl) {
+    line(kCountOn);
+    line(Format("%d", controls.SpinEditNum));
+  } else {
+    line(kCountOff);
+  }
+  line(controls.ObjectFilePath);
+  line(kOptionSetting);
+  for (const std::size_t i : ProjectOptionBytes(stm8)) line(Format("%u", job.OptionImage[i]));
+  line(kEnd);
+  return text;
+}
+
+// The lines of a project file, ended by CR LF or LF, read one after the other. A missing line
+// or a line that holds no integer where one is due stops the load with a message box.
+class ProjectLines {
+ public:
+  ProjectLines(std::string_view text, Presenter& presenter) : m_presenter(presenter) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      const std::size_t newline = text.find('\n', pos);
+      const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
+      std::string_view line = text.substr(pos, end - pos);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      m_lines.push_back(line);
+      pos = end + 1;
+    }
+  }
+
+  // The next line; `expected` says what it should hold, for the message when it is missing.
+  std::optional<std::string_view> Next(std::string_view expected) {
+    if (m_next < m_lines.size()) return m_lines[m_next++];
+    m_presenter.ShowInformation(Format("工程文件第 %zu 行缺失（应为%.*s），文件不完整！",
+                                       m_next + 1, static_cast<int>(expected.size()),
+                                       expected.data()));
+    return std::nullopt;
+  }
+
+  bool AtEnd() const { return m_next >= m_lines.size(); }
+
+  std::optional<int32_t> Integer(std::string_view expected) {
+    const auto line = Next(expected);
+    if (!line) return std::nullopt;
+    const auto value = ParseInteger(*line);
+    if (!value) {
+      m_presenter.ShowInformation(Format("工程文件第 %zu 行不是有效的整数：\"%.*s\"", m_next,
+                                         static_cast<int>(line->size()), line->data()));
+    }
+    return value;
+  }
+
+ private:
+  Presenter& m_presenter;
+  std::vector<std::string_view> m_lines;
+  std::size_t m_next = 0;
+};
+
+// Lines 14 to 14d: the serial-number group.
+bool ApplySerialNumber(Engine& engine, ProjectLines& lines) {
+  Controls& controls = engine.controls();
+  Presenter& presenter = engine.presenter();
+  const auto state = lines.Next("\"S/N is Enabled!\" 或 \"S/N is Disabled!\"");
+  if (!state) return false;
+  const bool on = *state == kSnOn;
+  std::array<std::string_view, 4> group;
+  if (on) {
+    const std::array<std::string_view, 4> expected = {"序列号存储模式", "序列号初值", "序列号增量",
+                                                      "序列号地址"};
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      const auto line = lines.Next(expected[i]);
+      if (!line) return false;
+      group[i] = *line;
+    }
+  }
+  controls.CheckBoxSN = on;
+  presenter.SetControlChecked("CheckBoxSN", on);
+  if (on) {
+    const bool stCompatible = group[0] == "1";
+    if (controls.SNOrderChk != stCompatible) {
+      controls.SNOrderChk = stCompatible;
+      presenter.SetControlChecked("SNOrderChk", stCompatible);
+      engine.SNOrderChkClick();
+    }
+    controls.SNEdit = group[1];
+    controls.GainEdit = group[2];
+    controls.AddrEdit = group[3];
+    presenter.SetControlText("SNEdit", controls.SNEdit);
+    presenter.SetControlText("GainEdit", controls.GainEdit);
+    presenter.SetControlText("AddrEdit", controls.AddrEdit);
+  }
+  engine.CheckBoxSNClick();
+  return true;
+}
+
+// Lines 15 and 15a: the count limit.
+bool ApplyCountLimit(Engine& engine, ProjectLines& lines) {
+  Controls& controls = engine.controls();
+  Presenter& presenter = engine.presenter();
+  const auto state = lines.Next("\"Number Control is Enabled!\" 或 \"Number Control is Diabled!\"");
+  if (!state) return false;
+  const bool on = *state == kCountOn;
+  int32_t limit = 0;
+  if (on) {
+    const auto value = lines.Integer("最大烧写数量");
+    if (!value) return false;
+    limit = std::clamp(*value, 0, kSpinEditNumMax);
+  }
+  controls.CheckBoxCtrl = on;
+  controls.SpinEditNum = limit;
+  presenter.SetControlChecked("CheckBoxCtrl", on);
+  presenter.SetControlText("SpinEditNum", Format("%d", limit));
+  engine.CheckBoxCtrlClick();
+  return true;
+}
+
+// Line 16: the object file, or the one the user relocates it to.
+void LoadProjectObjectFile(Engine& engine, std::string_view recorded) {
+  Presenter& presenter = engine.presenter();
+  std::error_code code;
+  fs::path path{std::string(recorded)};
+  if (recorded.empty() || !fs::exists(path, code)) {
+    if (!presenter.AskYesNo("目标数据文件未找到，重定位文件? Y/N!")) return;
+    const std::string chosen = presenter.ChooseObjectFile();
+    if (chosen.empty()) return;
+    path = fs::path(chosen);
+  }
+  presenter.AppendLog(Format("> Load Object File:%s", path.string().c_str()));
+  LoadObjectFile(engine, path);
+}
+
+// Lines 17 and 18: the option bytes, for the family now selected. The whole group is read
+// before any byte is stored, so a bad line leaves the series defaults whole.
+bool ApplyOptionBytes(Engine& engine, ProjectLines& lines) {
+  const auto marker = lines.Next("\"Option Setting:\"");
+  if (!marker) return false;
+  if (*marker != kOptionSetting) return true;
+  const bool stm8 = engine.controls().RadioButtonSTM8x;
+  const std::vector<std::size_t> indices = ProjectOptionBytes(stm8);
+  std::vector<uint8_t> values;
+  for (const std::size_t index : indices) {
+    const auto value = lines.Integer(Format("Option Byte %zu", index));
+    if (!value) return false;
+    values.push_back(static_cast<uint8_t>(*value));
+  }
+  JobState& job = engine.job();
+  for (std::size_t i = 0; i < indices.size(); ++i) job.OptionImage[indices[i]] = values[i];
+  if (stm8) {
+    engine.RefreshStm8OptionPage();
+  } else {
+    engine.RefreshStm32OptionPage();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SaveProjectFile(Engine& engine, const fs::path& path) {
+  JobState& job = engine.job();
+  Presenter& presenter = engine.presenter();
+  if (!job.ChipSelected) {
+    presenter.ShowInformation("未选择芯片型号！");
+    return false;
+  }
+  if (!job.ObjectLoaded) {
+    presenter.ShowInformation("未加载目标文件！");
+    return false;
+  }
+  // The TMU key fields of the STM8 page go into the image first, as before a download.
+  if (engine.controls().RadioButtonSTM8x) Stm8OptionSums(job, engine.controls());
+
+  const std::string text = ComposeProjectFile(job, engine.controls());
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  std::string error;
+  if (!DoSaveToBinaryFile(path, bytes, 0, static_cast<uint32_t>(bytes.size() - 1), error)) {
+    presenter.ShowInformation("工程文件保存失败：" + error);
+    return false;
+  }
+  presenter.ShowInformation("工程文件\" " + path.string() + "\" 已保存！");
+  return true;
+}
+
+bool LoadProjectFile(Engine& engine, const fs::path& path) {
+  JobState& job = engine.job();
+  Controls& controls = engine.controls();
+  Presenter& presenter = engine.presenter();
+  presenter.AppendLog("> ------------- Load Project File ------------- ");
+
+  std::string text;
+  std::string error;
+  if (!formats::ReadWholeFile(path, text, error)) {
+    presenter.ShowInformation("工程文件读取失败：" + error);
+    return false;
+  }
+  ProjectLines lines(text, presenter);
+  if (lines.AtEnd() || *lines.Next(kHeader) != kHeader) {
+    presenter.ShowInformation("Not Valid Tarkonxx Project File");
+    return false;
+  }
+
+  const auto family = lines.Next("\"STM8xx\" 或 \"STM32xx\"");
+  if (!family) return false;
+  engine.SelectFamily(*family == kStm8Family, true);
+
+  const auto name = lines.Next("芯片型号");
+  if (!name || !lines.Next("0")) return false;
+  const auto eepSize = lines.Integer("EEPROM大小");
+  if (!eepSize) return false;
+  job.EepSize = static_cast<uint16_t>(*eepSize);
+  const auto flashSize = lines.Integer("Flash大小（KB）");
+  if (!flashSize) return false;
+  job.FlashSizeKB = static_cast<uint16_t>(*flashSize);
+  if (!lines.Next("0")) return false;
+  const auto seriesCode = lines.Integer("系列代码");
+  if (!seriesCode) return false;
+  job.SeriesCode = static_cast<uint8_t>(*seriesCode);
+  const auto chipIndex = lines.Integer("芯片序号");
+  if (!chipIndex) return false;
+  job.ChipIndex = static_cast<uint8_t>(*chipIndex);
+  engine.SetMcuName(std::string(*name));
+
+  if (!lines.Next("\"ROM=\"")) return false;
+  const auto eepLine = lines.Next("\"EEP=\"");
+  if (!eepLine) return false;
+  controls.EnWrtEepVisible = *eepLine != kNoEep;
+  presenter.SetControlVisible("EnWrtEep", controls.EnWrtEepVisible);
+  const auto eepWrite = lines.Next("\"EnPrg EEP=Ture\" 或 \"EnPrg EEP=False\"");
+  if (!eepWrite) return false;
+  controls.EnWrtEep = *eepWrite == kEepWriteOn;
+  presenter.SetControlChecked("EnWrtEep", controls.EnWrtEep);
+
+  const auto level = lines.Next("\"Prog I/F =3V\" 或 \"Prog I/F =5V\"");
+  if (!level) return false;
+  engine.SelectRadioGpVolt(*level == kInterface3V ? 0 : 1);
+
+  if (!ApplySerialNumber(engine, lines) || !ApplyCountLimit(engine, lines)) return false;
+
+  const auto objectFile = lines.Next("目标文件路径");
+  if (!objectFile) return false;
+  LoadProjectObjectFile(engine, *objectFile);
+
+  // The last line, "End of File!", is not read.
+  return ApplyOptionBytes(engine, lines);
+}
+
+void SavetoProjectFile1Click(Engine& engine, const FileChooser& chooseFile) {
+  Presenter& presenter = engine.presenter();
+  if (!engine.job().ChipSelected) {
+    presenter.ShowInformation("未选择芯片型号！");
+    return;
+  }
+  if (!engine.job().ObjectLoaded) {
+    presenter.ShowInformation("未加载目标文件！");
+    return;
+  }
+  const fs::path path = chooseFile();
+  if (!path.empty()) SaveProjectFile(engine, path);
+}
+
+void SpdBtnLdPrjClick(Engine& engine, const FileChooser& chooseFile) {
+  const fs::path path = chooseFile();
+  if (!path.empty()) LoadProjectFile(engine, path);
+}
+
+}  // namespace tarkon

@@ -1,0 +1,31 @@
+// The project file (.prj): the job as text, one value a line, so that it can be set up again
+// with one command. Loading replays the user's actions through the engine in the file's order:
+// family switch, chip, EEPROM switch, interface level, serial number, count limit, object file,
+// option bytes. The format is described in docs/project-file.md.
+#pragma once
+
+#include <filesystem>
+
+#include "core/image/DataFiles.h"
+
+namespace tarkon {
+
+class Engine;
+
+// Refuses without a chosen chip ("未选择芯片型号！") or loaded data ("未加载目标文件！").
+// The text goes to a temporary file beside the target that then replaces it, so a failed save
+// never leaves a half-written project. Confirms with a message box naming the file.
+bool SaveProjectFile(Engine& engine, const std::filesystem::path& path);
+
+// Lines may end with CR LF or LF. A wrong first line is refused with "Not Valid Tarkonxx
+// Project File"; a file that ends early or holds no integer where one is due stops at that line
+// with a message box naming the line and what was expected, leaving applied what came before.
+// An object file that has moved is offered for relocation (Presenter::AskYesNo, then
+// Presenter::ChooseObjectFile). True when the whole file was read.
+bool LoadProjectFile(Engine& engine, const std::filesystem::path& path);
+
+// "Save to Project File" and SpdBtnLdPrj / "Load From Project File".
+void SavetoProjectFile1Click(Engine& engine, const FileChooser& chooseFile);
+void SpdBtnLdPrjClick(Engine& engine, const FileChooser& chooseFile);
+
+}  // namespace tarkon
