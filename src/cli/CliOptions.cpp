@@ -1,0 +1,233 @@
+#include "cli/CliOptions.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "core/shell/Format.h"
+#include "core/shell/Numbers.h"
+
+namespace tarkon::cli {
+namespace {
+
+constexpr std::array<std::string_view, 15> kCommands = {
+    "ports",        "chips",         "identify",  "auto",       "download",
+    "blank",        "erase",         "program",   "verify",     "read",
+    "read-options", "write-options", "write-otp", "verify-otp", "chip-id"};
+
+// An unsigned number typed as the window's fields take it (decimal, or hexadecimal behind 0x).
+std::optional<uint64_t> ReadNumber(std::string_view text, uint64_t max) {
+  const auto value = ParseInteger64(text);
+  if (!value || *value < 0 || static_cast<uint64_t>(*value) > max) return std::nullopt;
+  return static_cast<uint64_t>(*value);
+}
+
+}  // namespace
+
+std::string CliUsage() {
+  return "usage: tarkonst8-cli COMMAND [options]\n"
+         "\n"
+         "Commands:\n"
+         "  ports           list the candidate programmer ports\n"
+         "  chips           list the chip catalogue (family, series, code, chips)\n"
+         "  identify        connect and show the programmer's settings\n"
+         "  auto            automatic run: (blank check, erase,) program, verify, option bytes\n"
+         "  download        store the job in the programmer for stand-alone programming\n"
+         "  blank, erase    blank check or erase the chip (STM32)\n"
+         "  program, verify program or verify flash (and EEPROM) against the object file\n"
+         "  read            read the chip's flash (and EEPROM)\n"
+         "  read-options, write-options   read or write the option bytes\n"
+         "  write-otp, verify-otp         write or verify the OTP area (STM32F2/F4)\n"
+         "  chip-id         read the chip's unique ID (STM32)\n"
+         "\n"
+         "Programmer:\n"
+         "  --port PATH         the programmer's serial port (default: the last port listed)\n"
+         "  --simulate          use a simulated programmer (tarkonst8-sim)\n"
+         "  --sim-arg ARG       pass ARG to the simulated programmer (repeatable)\n"
+         "Job:\n"
+         "  --project FILE.prj  the job from a project file\n"
+         "  --family stm8|stm32 the chip family (default: from the chip name)\n"
+         "  --chip NAME         the chip, as listed by 'chips' (letter case ignored)\n"
+         "  --file OBJECT       object file (.hex, .s19, .txt, .a43, .bin)\n"
+         "  --eeprom FILE       data-EEPROM file\n"
+         "  --otp FILE          OTP data file (STM32F2/F4)\n"
+         "  --options FILE      option-byte file\n"
+         "  --sn VALUE          first serial number; numbers each chip of 'auto'\n"
+         "  --sn-step N         serial-number increment (default 1)\n"
+         "  --sn-addr ADDR      address of the serial number (default 0x0000FFF0)\n"
+         "  --sn-order st|lsb   most significant byte first (st, default) or last\n"
+         "  --count-limit N     limit the programmer's stand-alone count to N\n"
+         "  --voltage 3.3|5     interface level\n"
+         "  --eeprom-write on|off  program and verify the EEPROM data too\n"
+         "Runs:\n"
+         "  --count N           'auto': program N chips, one after another\n"
+         "  --no-wait           'auto': do not wait for Enter before each next chip\n"
+         "  --save FILE         'read': save the flash to a binary file\n"
+         "  --save-eeprom FILE  'read': save the EEPROM to a binary file\n"
+         "  --interactive       ask whether to go on after a data difference\n"
+         "  --help              this text\n"
+         "\n"
+         "Exit status: 0 success, 2 usage error, 3 no programmer, 4 timeout, 5 chip or\n"
+         "operation failure, 6 bad input file.\n";
+}
+
+bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options,
+                     std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::optional<std::string_view> inlineValue;
+    if (arg.starts_with("--")) {
+      if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+    }
+    const auto value = [&](std::string& out) {
+      if (inlineValue) {
+        out = std::string(*inlineValue);
+      } else if (i + 1 < args.size()) {
+        out = std::string(args[++i]);
+      } else {
+        error = "Option " + std::string(arg) + " needs a value.";
+        return false;
+      }
+      if (out.empty()) {
+        error = "Option " + std::string(arg) + " needs a value.";
+        return false;
+      }
+      return true;
+    };
+    const auto number = [&](uint64_t min, uint64_t max, uint64_t& out) {
+      std::string text;
+      if (!value(text)) return false;
+      const auto n = ReadNumber(text, max);
+      if (!n || *n < min) {
+        error = Format("Option %s: \"%s\" is not a number from %llu to %llu.",
+                       std::string(arg).c_str(), text.c_str(), static_cast<unsigned long long>(min),
+                       static_cast<unsigned long long>(max));
+        return false;
+      }
+      out = *n;
+      return true;
+    };
+    const auto choice = [&](std::string_view a, std::string_view b, bool& isA) {
+      std::string text;
+      if (!value(text)) return false;
+      std::string lower = text;
+      std::transform(lower.begin(), lower.end(), lower.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (lower != a && lower != b) {
+        error = "Option " + std::string(arg) + ": \"" + text + "\" is neither " + std::string(a) +
+                " nor " + std::string(b) + ".";
+        return false;
+      }
+      isA = lower == a;
+      return true;
+    };
+
+    uint64_t n = 0;
+    bool flag = false;
+    std::string text;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--port") {
+      if (!value(options.port)) return false;
+    } else if (arg == "--simulate") {
+      options.simulate = true;
+    } else if (arg == "--sim-arg") {
+      if (!value(text)) return false;
+      options.simArgs.push_back(text);
+    } else if (arg == "--project") {
+      if (!value(options.project)) return false;
+    } else if (arg == "--family") {
+      if (!choice("stm8", "stm32", flag)) return false;
+      options.familyStm8 = flag;
+    } else if (arg == "--chip") {
+      if (!value(options.chip)) return false;
+    } else if (arg == "--file") {
+      if (!value(options.objectFile)) return false;
+    } else if (arg == "--eeprom") {
+      if (!value(options.eepromFile)) return false;
+    } else if (arg == "--otp") {
+      if (!value(options.otpFile)) return false;
+    } else if (arg == "--options") {
+      if (!value(options.optionFile)) return false;
+    } else if (arg == "--sn") {
+      if (!number(0, 0xFFFFFFFF, n)) return false;
+      options.serialNumber = Format("0x%08X", static_cast<unsigned>(n));
+    } else if (arg == "--sn-step") {
+      if (!number(0, 0xFFFF, n)) return false;
+      options.serialStep = Format("%u", static_cast<unsigned>(n));
+    } else if (arg == "--sn-addr") {
+      if (!number(0, 0xFFFFFFFF, n)) return false;
+      options.serialAddress = Format("0x%08X", static_cast<unsigned>(n));
+    } else if (arg == "--sn-order") {
+      if (!choice("st", "lsb", flag)) return false;
+      options.serialOrderSt = flag;
+    } else if (arg == "--count-limit") {
+      if (!number(0, 999999999, n)) return false;
+      options.countLimit = static_cast<int>(n);
+    } else if (arg == "--voltage") {
+      if (!value(text)) return false;
+      if (text == "3.3" || text == "3.3V" || text == "3") {
+        options.voltageItem = 0;
+      } else if (text == "5" || text == "5.0" || text == "5V" || text == "5.0V") {
+        options.voltageItem = 1;
+      } else {
+        error = "Option --voltage: \"" + text + "\" is neither 3.3 nor 5.";
+        return false;
+      }
+    } else if (arg == "--eeprom-write") {
+      if (!choice("on", "off", flag)) return false;
+      options.eepromWrite = flag;
+    } else if (arg == "--count") {
+      if (!number(1, 1000000, n)) return false;
+      options.count = static_cast<int>(n);
+    } else if (arg == "--no-wait") {
+      options.noWait = true;
+    } else if (arg == "--save") {
+      if (!value(options.saveFlash)) return false;
+    } else if (arg == "--save-eeprom") {
+      if (!value(options.saveEeprom)) return false;
+    } else if (arg == "--interactive") {
+      options.interactive = true;
+    } else if (arg.starts_with("-")) {
+      error = "Unknown option \"" + std::string(args[i]) + "\".";
+      return false;
+    } else if (options.command.empty()) {
+      if (std::find(kCommands.begin(), kCommands.end(), arg) == kCommands.end()) {
+        error = "Unknown command \"" + std::string(arg) + "\".";
+        return false;
+      }
+      options.command = std::string(arg);
+    } else {
+      error = "Unexpected argument \"" + std::string(arg) + "\" after the command " +
+              options.command + ".";
+      return false;
+    }
+  }
+  if (options.help) return true;
+  if (options.command.empty()) {
+    error = "No command given.";
+    return false;
+  }
+  if (!options.port.empty() && options.simulate) {
+    error = "Give either --port or --simulate, not both.";
+    return false;
+  }
+  if ((options.count != 1 || options.noWait) && options.command != "auto") {
+    error = "--count and --no-wait belong to the auto command.";
+    return false;
+  }
+  if ((!options.saveFlash.empty() || !options.saveEeprom.empty()) && options.command != "read") {
+    error = "--save and --save-eeprom belong to the read command.";
+    return false;
+  }
+  if (!options.project.empty() && (options.familyStm8 || !options.chip.empty())) {
+    error = "The project file names the chip: --family and --chip cannot go with --project.";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tarkon::cli

@@ -1,0 +1,127 @@
+#include "cli/CliPresenter.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace tarkon::cli {
+namespace {
+
+constexpr int kBarWidth = 40;
+constexpr std::size_t kLinesKept = 16;
+
+void WriteLine(std::FILE* stream, std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+CliPresenter::CliPresenter(bool progressBar, bool interactive)
+    : m_progressBar(progressBar), m_interactive(interactive) {}
+
+void CliPresenter::AppendLog(std::string_view line) {
+  if (m_linesSinceMark.size() < kLinesKept) m_linesSinceMark.emplace_back(line);
+  ClearBar();
+  WriteLine(stdout, line);
+  DrawBar();
+}
+
+void CliPresenter::Note(std::string_view line) {
+  ClearBar();
+  WriteLine(stdout, line);
+  DrawBar();
+}
+
+void CliPresenter::Error(std::string_view line) {
+  ClearBar();
+  std::fputs("tarkonst8-cli: ", stderr);
+  WriteLine(stderr, line);
+  DrawBar();
+}
+
+void CliPresenter::Prompt(std::string_view text) {
+  ClearBar();
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void CliPresenter::ShowInformation(std::string_view text) {
+  m_messages.emplace_back(text);
+  if (!m_holdMessages) Error(text);
+}
+
+bool CliPresenter::AskContinue(std::string_view text) {
+  m_questions.emplace_back(text);
+  Error(text);
+  if (!m_interactive) return false;
+  Prompt("Continue despite the difference? [y/N] ");
+  std::string answer;
+  const bool yes = std::getline(std::cin, answer) &&
+                   (answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes");
+  DrawBar();
+  return yes;
+}
+
+bool CliPresenter::AskYesNo(std::string_view text) {
+  // Questions that would open a file dialog have no answer on a command line.
+  m_questions.emplace_back(text);
+  if (!m_holdMessages) Error(std::string(text) + " (answered No)");
+  return false;
+}
+
+void CliPresenter::SetGaugeMaximum(int maximum) {
+  m_maximum = maximum;
+  DrawBar();
+}
+
+void CliPresenter::SetGaugeProgress(int progress) {
+  m_progress = progress;
+  DrawBar();
+}
+
+void CliPresenter::SetControlText(std::string_view control, std::string_view text) {
+  if (control == "InfoPanel") m_infoPanel = std::string(text);
+}
+
+void CliPresenter::clearMessages() {
+  m_messages.clear();
+  m_questions.clear();
+}
+
+void CliPresenter::BeginProgress() {
+  m_barActive = m_progressBar;
+  m_drawnPercent = -1;
+  DrawBar();
+}
+
+void CliPresenter::EndProgress() {
+  ClearBar();
+  m_barActive = false;
+}
+
+void CliPresenter::ClearBar() {
+  if (!m_barShown) return;
+  std::fputs("\r\033[K", stdout);
+  std::fflush(stdout);
+  m_barShown = false;
+  m_drawnPercent = -1;
+}
+
+void CliPresenter::DrawBar() {
+  if (!m_barActive) return;
+  const int maximum = std::max(m_maximum, 1);
+  const int percent = std::clamp(m_progress * 100 / maximum, 0, 100);
+  if (m_barShown && percent == m_drawnPercent) return;
+  const int filled = percent * kBarWidth / 100;
+  std::string bar = "\r[";
+  bar.append(static_cast<std::size_t>(filled), '#');
+  bar.append(static_cast<std::size_t>(kBarWidth - filled), '.');
+  bar += "] " + std::to_string(percent) + "%\033[K";
+  std::fputs(bar.c_str(), stdout);
+  std::fflush(stdout);
+  m_barShown = true;
+  m_drawnPercent = percent;
+}
+
+}  // namespace tarkon::cli

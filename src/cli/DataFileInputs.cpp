@@ -1,0 +1,56 @@
+// The data files named on the command line, loaded as the window's File menu loads them.
+#include <filesystem>
+#include <functional>
+
+#include "cli/JobSetup.h"
+#include "core/image/DataFiles.h"
+
+namespace tarkon::cli {
+namespace {
+
+using Loader = bool (*)(Engine&, const std::filesystem::path&);
+
+// Runs a loader; a refusal becomes one line on stderr that names the file and carries the
+// loader's reason (its last log line or message box).
+ExitStatus Load(Session& session, Loader load, const char* what, const std::string& path) {
+  if (path.empty()) return ExitStatus::Success;
+  CliPresenter& out = session.presenter();
+  out.clearMessages();
+  out.markLog();
+  out.holdMessages(true);
+  const bool loaded = load(session.engine(), path);
+  out.holdMessages(false);
+  if (loaded) return ExitStatus::Success;
+  std::string reason;
+  if (!out.messages().empty()) {
+    reason = out.messages().back();
+  } else if (!out.linesSinceMark().empty()) {
+    reason = out.linesSinceMark().front();
+  }
+  out.Error(std::string("Cannot load the ") + what + " " + path +
+            (reason.empty() ? std::string(".") : ": " + reason));
+  return ExitStatus::BadInput;
+}
+
+}  // namespace
+
+ExitStatus LoadDataFiles(Session& session, const CliOptions& options) {
+  // The object file first: its load refills the image the EEPROM and OTP data overlay.
+  const struct {
+    Loader load;
+    const char* what;
+    const std::string& path;
+  } files[] = {
+      {&LoadObjectFile, "object file", options.objectFile},
+      {&LoadEepDataFile, "EEPROM file", options.eepromFile},
+      {&LoadOtpFile, "OTP file", options.otpFile},
+      {&LoadOptionByteFile, "option-byte file", options.optionFile},
+  };
+  for (const auto& file : files) {
+    const ExitStatus status = Load(session, file.load, file.what, file.path);
+    if (status != ExitStatus::Success) return status;
+  }
+  return ExitStatus::Success;
+}
+
+}  // namespace tarkon::cli

@@ -1,0 +1,19 @@
+// The process exit statuses of tarkonst8-cli, for scripts and production lines.
+#pragma once
+
+namespace tarkon::cli {
+
+enum class ExitStatus : int {
+  Success = 0,
+  Usage = 2,         // bad command line, or a command that does not apply to the chip
+  NoProgrammer = 3,  // no port, no answer, not our programmer, or the line dropped
+  Timeout = 4,       // the programmer stopped answering during an operation
+  Failed = 5,        // the chip or the operation failed (result code, data difference)
+  BadInput = 6,      // an input file is missing, unreadable or malformed
+};
+
+inline int ToExitCode(ExitStatus status) {
+  return static_cast<int>(status);
+}
+
+}  // namespace tarkon::cli

@@ -1,0 +1,111 @@
+#include "cli/JobSetup.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "cli/Commands.h"
+
+namespace tarkon::cli {
+namespace {
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+ExitStatus ChooseChip(Session& session, const CliOptions& options) {
+  CliPresenter& out = session.presenter();
+  if (options.chip.empty()) {
+    out.Error("The command " + options.command + " needs a chip: give --chip NAME or --project.");
+    return ExitStatus::Usage;
+  }
+  bool stm8 = false;
+  const std::string name = Upper(options.chip);
+  if (options.familyStm8) {
+    stm8 = *options.familyStm8;
+  } else if (name.starts_with("STM8")) {
+    stm8 = true;
+  } else if (!name.starts_with("STM32")) {
+    out.Error("The family of chip " + options.chip + " is not clear: give --family stm8 or stm32.");
+    return ExitStatus::Usage;
+  }
+  Engine& engine = session.engine();
+  engine.SelectFamily(stm8, true);
+  if (!engine.ChooseChip(options.chip)) {
+    out.Error("The chip " + options.chip + " is not in the " + (stm8 ? "STM8" : "STM32") +
+              " catalogue (see tarkonst8-cli chips).");
+    return ExitStatus::Usage;
+  }
+  return ExitStatus::Success;
+}
+
+ExitStatus ApplySettings(Session& session, const CliOptions& options) {
+  Engine& engine = session.engine();
+  Controls& controls = engine.controls();
+  if (options.voltageItem) {
+    // The STM32L1 line works at 3.3 V only: the window disables the choice.
+    if (IsStm32L1(engine.job().SeriesCode) && engine.job().IsStm32 && *options.voltageItem != 0) {
+      session.presenter().Error("STM32L1 chips are programmed at 3.3 V only.");
+      return ExitStatus::Usage;
+    }
+    engine.SelectRadioGpVolt(*options.voltageItem);
+  }
+  if (options.eepromWrite) controls.EnWrtEep = *options.eepromWrite;
+  if (options.serialNumber || options.serialStep || options.serialAddress ||
+      options.serialOrderSt) {
+    // Online numbering: each automatic run writes the shown number into the image.
+    controls.CheckBoxSN = true;
+    controls.ChkBoxPCSN = true;
+    engine.CheckBoxSNClick();
+    if (options.serialNumber) controls.SNEdit = *options.serialNumber;
+    if (options.serialStep) controls.GainEdit = *options.serialStep;
+    if (options.serialAddress) controls.AddrEdit = *options.serialAddress;
+    if (options.serialOrderSt) {
+      controls.SNOrderChk = *options.serialOrderSt;
+      engine.SNOrderChkClick();
+    }
+  }
+  if (options.countLimit) {
+    controls.CheckBoxCtrl = true;
+    controls.SpinEditNum = *options.countLimit;
+    engine.CheckBoxCtrlClick();
+  }
+  return ExitStatus::Success;
+}
+
+}  // namespace
+
+ExitStatus SetUpJob(Session& session, const CliOptions& options) {
+  CliPresenter& out = session.presenter();
+  ExitStatus status =
+      options.project.empty() ? ChooseChip(session, options) : LoadProject(session, options);
+  if (status == ExitStatus::Success) status = LoadDataFiles(session, options);
+  if (status == ExitStatus::Success) status = ApplySettings(session, options);
+  if (status != ExitStatus::Success) return status;
+
+  const JobState& job = session.engine().job();
+  if (const std::string restriction = CommandChipRestriction(options.command, job);
+      !restriction.empty()) {
+    out.Error(restriction);
+    return ExitStatus::Usage;
+  }
+  if (CommandNeedsObject(options.command) && !job.ObjectLoaded) {
+    out.Error("The command " + options.command +
+              " needs an object file: give --file OBJECT or a project that names one.");
+    return ExitStatus::Usage;
+  }
+  if ((options.command == "write-otp" || options.command == "verify-otp") &&
+      options.otpFile.empty()) {
+    out.Error("The command " + options.command + " needs the OTP data: give --otp FILE.");
+    return ExitStatus::Usage;
+  }
+  if (!options.saveEeprom.empty() && job.EepSize == 0) {
+    out.Error("The chip " + session.engine().controls().MCUNameEdit +
+              " has no data EEPROM to save.");
+    return ExitStatus::Usage;
+  }
+  return ExitStatus::Success;
+}
+
+}  // namespace tarkon::cli

@@ -1,0 +1,34 @@
+// read: the chip's flash (and EEPROM) into the image, then saved as raw binary on request.
+#include "cli/Commands.h"
+#include "core/image/DataFiles.h"
+
+namespace tarkon::cli {
+namespace {
+
+ExitStatus Save(Session& session, bool (*save)(Engine&, const std::filesystem::path&),
+                const char* what, const std::string& path) {
+  if (path.empty()) return ExitStatus::Success;
+  CliPresenter& out = session.presenter();
+  out.markLog();
+  if (save(session.engine(), path)) {
+    out.Note(std::string("Saved the ") + what + " to " + path + ".");
+    return ExitStatus::Success;
+  }
+  const std::string reason =
+      out.linesSinceMark().empty() ? "" : ": " + out.linesSinceMark().front();
+  out.Error(std::string("Cannot save the ") + what + " to " + path + reason);
+  return ExitStatus::BadInput;
+}
+
+}  // namespace
+
+ExitStatus RunRead(Session& session, const CliOptions& options) {
+  Engine& engine = session.engine();
+  ExitStatus status = session.Run([&engine] { engine.ReadChipMemory1Click(); });
+  if (status != ExitStatus::Success) return status;
+  status = Save(session, &SaveMemoryToFile, "flash", options.saveFlash);
+  if (status != ExitStatus::Success) return status;
+  return Save(session, &SaveEepDataToFile, "EEPROM", options.saveEeprom);
+}
+
+}  // namespace tarkon::cli

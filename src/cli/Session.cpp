@@ -1,0 +1,129 @@
+#include "cli/Session.h"
+
+#include <QEventLoop>
+
+#include "core/link/ResultCodes.h"
+#include "core/shell/Format.h"
+
+namespace tarkon::cli {
+
+Session::Session(bool progressBar, bool interactive)
+    : m_presenter(progressBar, interactive), m_engine(m_link, m_presenter) {
+  ConnectToEngine(m_link, m_engine);
+  // Connected after the engine's handlers, so these see what the engine made of the event.
+  QObject::connect(&m_link, &SerialLink::dataReceived, &m_link, [this] { CheckDone(); });
+  QObject::connect(&m_link, &SerialLink::receiveError, &m_link, [this] {
+    m_receiveError = true;
+    CheckDone();
+  });
+  QObject::connect(&m_link, &SerialLink::hungUp, &m_link, [this] {
+    m_hungUp = true;
+    CheckDone();
+  });
+  m_timer1.setTimerType(Qt::PreciseTimer);
+  m_timer1.setInterval(10);
+  QObject::connect(&m_timer1, &QTimer::timeout, &m_timer1, [this] {
+    m_engine.Timer1Timer();
+    CheckDone();
+  });
+  m_timer1.start();
+}
+
+bool Session::WaitUntil(const std::function<bool()>& done, int limitMs) {
+  if (done()) return true;
+  QEventLoop loop;
+  QTimer limit;
+  if (limitMs > 0) {
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(limitMs);
+  }
+  m_done = done;
+  m_loop = &loop;
+  loop.exec();
+  m_loop = nullptr;
+  m_done = nullptr;
+  return done();
+}
+
+void Session::CheckDone() {
+  if (m_loop != nullptr && m_done && m_done()) m_loop->quit();
+}
+
+ExitStatus Session::Connect(const std::string& port) {
+  if (!port.empty()) {
+    m_link.setNamedPorts({port});
+    m_link.setDiscoveryEnabled(false);
+  }
+  m_engine.FreshBtnClick();
+  m_engine.BitBtnFindDevClick();
+  if (m_engine.ports().empty()) {
+    m_presenter.Error(
+        "No programmer port found (no free USB serial port); name one with --port or use "
+        "--simulate.");
+    return ExitStatus::NoProgrammer;
+  }
+  if (!m_link.IsOpen()) return ExitStatus::NoProgrammer;  // the reason is on stderr already
+  const JobState& job = m_engine.job();
+  WaitUntil(
+      [&] { return job.DeviceConnected || m_hungUp || m_presenter.infoPanel() == "未找到设备！"; },
+      kIdentifyLimitMs);
+  if (job.DeviceConnected) return ExitStatus::Success;
+  if (m_hungUp) {
+    m_presenter.Error("The line to " + job.PortName + " dropped during the identification.");
+  } else if (m_presenter.infoPanel() == "未找到设备！") {
+    m_presenter.Error("The device on " + job.PortName + " is not a TarkonST8 programmer.");
+  } else {
+    m_presenter.Error(Format("No programmer answered on %s within %d s.", job.PortName.c_str(),
+                             kIdentifyLimitMs / 1000));
+  }
+  return ExitStatus::NoProgrammer;
+}
+
+ExitStatus Session::Run(const std::function<void()>& command) {
+  JobState& job = m_engine.job();
+  if (m_hungUp || !job.DeviceConnected) {
+    m_presenter.Error("The programmer on " + job.PortName + " is no longer connected.");
+    return ExitStatus::NoProgrammer;
+  }
+  m_presenter.clearMessages();
+  m_receiveError = false;
+  command();
+  if (!job.OperationActive) {
+    // Refused: the message box is on stderr already.
+    if (m_presenter.messages().empty()) m_presenter.Error("The operation did not start.");
+    return ExitStatus::Failed;
+  }
+  m_presenter.BeginProgress();
+  WaitUntil([&] { return !job.OperationActive || m_hungUp; }, 0);
+  m_presenter.EndProgress();
+
+  if (m_hungUp) {
+    m_presenter.Error("The line to the programmer on " + job.PortName +
+                      " dropped during the operation (device unplugged or gone).");
+    return ExitStatus::NoProgrammer;
+  }
+  switch (m_engine.outcome()) {
+    case OperationOutcome::Succeeded:
+      return ExitStatus::Success;
+    case OperationOutcome::TimedOut:
+      m_presenter.Error("The programmer on " + job.PortName +
+                        " stopped answering: the operation timed out.");
+      return ExitStatus::Timeout;
+    default:
+      break;
+  }
+  if (m_receiveError) {
+    m_presenter.Error("A receive error on " + job.PortName + " stopped the operation.");
+  } else if (!m_presenter.questions().empty()) {
+    m_presenter.Error("The chip's data differ from the image: the operation was aborted.");
+  } else if (m_engine.lastResultCode() != 0) {
+    m_presenter.Error(
+        Format("The operation failed: %s", ResultText(m_engine.lastResultCode()).c_str()));
+  } else {
+    m_presenter.Error("The operation failed.");
+  }
+  return ExitStatus::Failed;
+}
+
+}  // namespace tarkon::cli

@@ -1,0 +1,56 @@
+// One programmer session: the engine with its console presenter and serial link, run by the
+// Qt event loop. Timer1 ticks every 10 ms; the session waits for the identification (for a
+// bounded time: the engine itself waits forever) and for each operation to end.
+#pragma once
+
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "cli/CliPresenter.h"
+#include "cli/ExitStatus.h"
+#include "core/shell/Engine.h"
+#include "transport/SerialLink.h"
+
+class QEventLoop;
+
+namespace tarkon::cli {
+
+// How long a programmer has to answer the identification.
+inline constexpr int kIdentifyLimitMs = 2000;
+
+class Session {
+ public:
+  Session(bool progressBar, bool interactive);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Engine& engine() { return m_engine; }
+  CliPresenter& presenter() { return m_presenter; }
+  SerialLink& link() { return m_link; }
+
+  // Lists the ports (only the given one, when a port is named), connects to the last entry
+  // and waits for the programmer to identify itself.
+  ExitStatus Connect(const std::string& port);
+  // Starts an operation with the given command and waits until it has ended.
+  ExitStatus Run(const std::function<void()>& command);
+  // The port the session is connected to (or tried to connect to).
+  const std::string& portName() const { return m_engine.job().PortName; }
+  bool programmerLost() const { return m_hungUp; }
+
+ private:
+  // Runs the event loop until done() holds, or for at most limitMs when it is positive.
+  bool WaitUntil(const std::function<bool()>& done, int limitMs);
+  void CheckDone();
+
+  CliPresenter m_presenter;
+  SerialLink m_link;
+  Engine m_engine;
+  QTimer m_timer1;
+  std::function<bool()> m_done;
+  QEventLoop* m_loop = nullptr;
+  bool m_hungUp = false;
+  bool m_receiveError = false;
+};
+
+}  // namespace tarkon::cli
