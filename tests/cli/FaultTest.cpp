@@ -1,0 +1,87 @@
+// A programmer that is silent, slow to die, gone mid-run or failing: each ends with a clear
+// message and its own exit status.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "CliTestSupport.h"
+
+namespace tarkon::clitest {
+namespace {
+
+const QStringList kReadStm8{"read", "--chip", "STM8S105C6"};
+
+TEST(Faults, SilentProgrammerIsNotIdentified) {
+  const CliResult run = RunCli(kReadStm8 + QStringList{"--simulate", "--sim-arg", "--no-reply"});
+  EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+  EXPECT_NE(run.err.find("No programmer answered on /dev/pts/"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find(">读取芯片Main Flash"), std::string::npos);
+}
+
+TEST(Faults, ProgrammerFallingSilentTimesOut) {
+  // Identified, then no answer to the first request of the operation (request 2).
+  const CliResult run =
+      RunCli(kReadStm8 + QStringList{"--simulate", "--sim-arg", "--no-reply", "--sim-arg",
+                                     "--result-on", "--sim-arg", "2"});
+  EXPECT_EQ(run.exitCode, 4) << run.out << run.err;
+  EXPECT_NE(run.out.find(">芯片 ：操作超时！"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("timed out"), std::string::npos) << run.err;
+}
+
+TEST(Faults, SimulatorKilledMidRunIsAHangUp) {
+  Files files;
+  ASSERT_NO_FATAL_FAILURE(files.Srec(
+      {"-generate", "0x8000", "0x10000", "-repeat-string", "x", "-o", "prog.hex", "-intel"}));
+  SimProgram sim({"--delay-ms", "100"});  // 19 requests: the run takes about two seconds
+  QProcess cli;
+  cli.start(TARKON_CLI_PROGRAM, {"auto", "--port", sim.port(), "--chip", "STM8S105C6", "--file",
+                                 files.path("prog.hex")});
+  ASSERT_TRUE(cli.waitForStarted());
+  QByteArray out;
+  while (!out.contains(">开始编程 ......") && cli.waitForReadyRead(5000)) {
+    out += cli.readAllStandardOutput();
+  }
+  ASSERT_TRUE(out.contains(">开始编程 ......")) << out.toStdString();
+  sim.Kill();
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(cli.waitForFinished(8000));
+  // The hang-up ends the run at once, well before the 10 s reply timeout would.
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(cli.exitCode(), 3);
+  const std::string err = cli.readAllStandardError().toStdString();
+  EXPECT_NE(err.find("dropped during the operation"), std::string::npos) << err;
+  EXPECT_NE(cli.readAllStandardOutput().toStdString().find("0 passed, 1 failed"),
+            std::string::npos);
+}
+
+TEST(Faults, ProgrammerHangingUpEndsTheRun) {
+  const CliResult run = RunCli(
+      kReadStm8 + QStringList{"--simulate", "--sim-arg", "--hangup-after", "--sim-arg", "3"});
+  EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+  EXPECT_NE(run.err.find("dropped during the operation"), std::string::npos) << run.err;
+}
+
+TEST(Faults, RefusalByTheProgrammerIsAChipFailure) {
+  const CliResult run = RunCli({"chip-id", "--chip", "STM32F103C8", "--simulate", "--sim-arg",
+                                "--result", "--sim-arg", "54"});
+  EXPECT_EQ(run.exitCode, 5) << run.out << run.err;
+  EXPECT_NE(run.err.find("The operation failed: "), std::string::npos) << run.err;
+}
+
+TEST(Faults, DataDifferenceIsReportedAndAborts) {
+  Files files;
+  ASSERT_NO_FATAL_FAILURE(files.Srec(
+      {"-generate", "0x8000", "0x8010", "-constant", "0x5A", "-o", "prog.hex", "-intel"}));
+  // A fresh simulated chip is blank, so verifying against data must differ at the first byte.
+  const CliResult run =
+      RunCli({"verify", "--simulate", "--chip", "STM8S105C6", "--file", files.path("prog.hex")});
+  EXPECT_EQ(run.exitCode, 5) << run.out << run.err;
+  EXPECT_NE(run.err.find("Chip 1: Buffer Address 0x00008000 = 0x5A, Chip = 0x00"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Count(run.err, "Buffer Address"), 1) << run.err;  // answered Abort at once
+}
+
+}  // namespace
+}  // namespace tarkon::clitest

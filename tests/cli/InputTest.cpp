@@ -1,0 +1,119 @@
+// Bad input is refused with one line naming the file, and nothing reaches the programmer;
+// a project file sets the whole job up.
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include "CliTestSupport.h"
+
+namespace tarkon::clitest {
+namespace {
+
+struct BadInput {
+  const char* name;
+  QStringList options;  // {dir} stands for the scratch directory
+  const char* named;    // what the error line must name
+  const char* reason;   // and a piece of its reason
+};
+
+class RefusedInput : public testing::TestWithParam<BadInput> {};
+
+TEST_P(RefusedInput, NamesTheFileAndSendsNothing) {
+  const BadInput& bad = GetParam();
+  Files files;
+  files.Write("corrupt.hex", ":10800000000102030405060708090A0B0C0D0E0FF8\n:0480100011ZZ\n");
+  files.Write("good.hex", ":04800000DEADBEEF44\n:00000001FF\n");
+  files.Write("prog.s28", "S00600004844521B\n");
+  SimProgram sim;
+  QStringList args{"auto", "--port", sim.port()};
+  for (QString option : bad.options) args << option.replace("{dir}", files.path("."));
+  const CliResult run = RunCli(args);
+  EXPECT_EQ(run.exitCode, 6) << run.out << run.err;
+  EXPECT_NE(run.err.find(bad.named), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(bad.reason), std::string::npos) << run.err;
+  EXPECT_EQ(Count(run.err, "\n"), 1) << "one line: " << run.err;
+
+  // The simulator logs every frame it gets; give it time to have seen any.
+  QThread::msleep(300);
+  EXPECT_EQ(sim.log().find('#'), std::string::npos) << sim.log();
+  // Its log works: a connection now shows as request #1.
+  ASSERT_EQ(RunCli({"identify", "--port", sim.port()}).exitCode, 0);
+  QThread::msleep(300);
+  EXPECT_NE(sim.log().find("#1 identify"), std::string::npos) << sim.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedInput,
+    testing::Values(
+        BadInput{"CorruptHexLine",
+                 {"--chip", "STM8S105C6", "--file", "{dir}/corrupt.hex"},
+                 "corrupt.hex",
+                 "line 2"},
+        BadInput{"UnknownExtension",
+                 {"--chip", "STM8S105C6", "--file", "{dir}/prog.s28"},
+                 "prog.s28",
+                 "无效的文件格式"},
+        BadInput{"MissingObject",
+                 {"--chip", "STM8S105C6", "--file", "{dir}/absent.hex"},
+                 "absent.hex",
+                 "cannot open"},
+        BadInput{
+            "CorruptEeprom",
+            {"--chip", "STM8S105C6", "--file", "{dir}/good.hex", "--eeprom", "{dir}/corrupt.hex"},
+            "EEPROM file",
+            "line 2"},
+        BadInput{"MissingProject", {"--project", "{dir}/absent.prj"}, "absent.prj", "absent.prj"}),
+    [](const testing::TestParamInfo<BadInput>& param) { return std::string(param.param.name); });
+
+// The lines of a project for an STM8S105C6 (series 0xD6, position 10, 32 KB, 1 KB EEPROM).
+QByteArray Stm8Project(const QString& objectPath) {
+  const QStringList lines{";TarkonSTx Project File V1!",
+                          "STM8xx",
+                          "STM8S105C6",
+                          "0",
+                          "1024",
+                          "32",
+                          "0",
+                          "214",
+                          "10",
+                          "ROM=32",
+                          "EEP=1024",
+                          "EnPrg EEP=Ture",
+                          "Prog I/F =5V",
+                          "S/N is Disabled!",
+                          "Number Control is Diabled!",
+                          objectPath,
+                          "End of File!"};
+  return (lines.join("\r\n") + "\r\n").toLocal8Bit();
+}
+
+TEST(Project, SetsUpTheJobForAnAutomaticRun) {
+  Files files;
+  ASSERT_NO_FATAL_FAILURE(files.Srec(
+      {"-generate", "0x8000", "0x9000", "-repeat-string", "prj ", "-o", "prog.hex", "-intel"}));
+  files.Write("job.prj", Stm8Project(files.path("prog.hex")));
+  const CliResult run = RunCli({"auto", "--simulate", "--project", files.path("job.prj")});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("> Load Object File:" + files.path("prog.hex").toStdString()),
+            std::string::npos);
+  EXPECT_NE(run.out.find(">芯片 ：写Option Byte操作成功！"), std::string::npos);
+}
+
+TEST(Project, MovedObjectFileIsBadInputUnlessGivenAnew) {
+  Files files;
+  ASSERT_NO_FATAL_FAILURE(files.Srec(
+      {"-generate", "0x8000", "0x9000", "-repeat-string", "prj ", "-o", "prog.hex", "-intel"}));
+  files.Write("job.prj", Stm8Project(files.path("moved.hex")));
+  const CliResult refused = RunCli({"program", "--simulate", "--project", files.path("job.prj")});
+  EXPECT_EQ(refused.exitCode, 6) << refused.out << refused.err;
+  EXPECT_NE(refused.err.find("job.prj"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("not found"), std::string::npos) << refused.err;
+
+  const CliResult replaced = RunCli({"program", "--simulate", "--project", files.path("job.prj"),
+                                     "--file", files.path("prog.hex")});
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.out << replaced.err;
+  EXPECT_NE(replaced.out.find(">芯片 ：编程操作成功！"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarkon::clitest

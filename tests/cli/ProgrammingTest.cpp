@@ -1,0 +1,89 @@
+// Whole jobs through the real programs: an automatic run, then the flash read back and saved,
+// compared byte for byte with the object data; a download into the programmer.
+#include <gtest/gtest.h>
+
+#include "CliTestSupport.h"
+
+namespace tarkon::clitest {
+namespace {
+
+struct Target {
+  const char* chip;
+  const char* object;  // file name: its extension chooses the reader
+  const char* format;  // srec_cat output format
+  const char* fill;    // the erased value the loader fills uncovered bytes with
+  const char* first;   // the chip's flash range
+  const char* end;     // exclusive
+  QStringList data;    // srec_cat generators inside the flash range
+};
+
+class AutoRunReadBack : public testing::TestWithParam<Target> {};
+
+TEST_P(AutoRunReadBack, FlashReadBackEqualsTheObjectData) {
+  const Target& t = GetParam();
+  Files files;
+  ASSERT_NO_FATAL_FAILURE(files.Srec(t.data + QStringList{"-o", t.object, t.format}));
+  // What the chip must hold: the file's bytes over the family's fill, from the first address.
+  ASSERT_NO_FATAL_FAILURE(
+      files.Srec({t.object, t.format, "-fill", t.fill, t.first, t.end, "-offset",
+                  QString("-") + t.first, "-o", "expected.bin", "-binary"}));
+  SimProgram sim;
+  ASSERT_FALSE(sim.port().isEmpty());
+
+  const CliResult run =
+      RunCli({"auto", "--port", sim.port(), "--chip", t.chip, "--file", files.path(t.object)});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find(">芯片 ：Flash数据校验成功！"), std::string::npos);
+  EXPECT_NE(run.out.find(">芯片 ：写Option Byte操作成功！"), std::string::npos);
+  EXPECT_NE(run.out.find("1 passed, 0 failed"), std::string::npos);
+
+  const CliResult read = RunCli(
+      {"read", "--port", sim.port(), "--chip", t.chip, "--save", files.path("readback.bin")});
+  ASSERT_EQ(read.exitCode, 0) << read.out << read.err;
+  const QByteArray expected = files.Read("expected.bin");
+  const QByteArray actual = files.Read("readback.bin");
+  ASSERT_EQ(actual.size(), expected.size());
+  EXPECT_TRUE(actual == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, AutoRunReadBack,
+    testing::Values(
+        // 32 KB STM8 with 1 KB EEPROM, Intel HEX with a gap.
+        Target{"STM8S105C6",
+               "prog.hex",
+               "-intel",
+               "0x00",
+               "0x8000",
+               "0x10000",
+               {"-generate", "0x8000", "0xA000", "-repeat-string", "TarkonST8 STM8 ", "-generate",
+                "0xC000", "0xC321", "-repeat-data", "0x12", "0x34", "0x56"}},
+        // 128 KB STM32F1, S-records at both ends of the flash.
+        Target{"stm32f103rb",
+               "prog.s19",
+               "-motorola",
+               "0xFF",
+               "0x08000000",
+               "0x08020000",
+               {"-generate", "0x08000000", "0x08006000", "-repeat-string", "STM32 image ",
+                "-generate", "0x0801F000", "0x08020000", "-repeat-data", "0xA5", "0x00"}}),
+    [](const testing::TestParamInfo<Target>& param) {
+      return param.index == 0 ? std::string("Stm8") : std::string("Stm32");
+    });
+
+TEST(Download, SendsTheConfigurationBlockAndEveryFlashBlock) {
+  Files files;
+  ASSERT_NO_FATAL_FAILURE(files.Srec({"-generate", "0x8000", "0x10000", "-repeat-string",
+                                      "download ", "-o", "prog.hex", "-intel"}));
+  // The simulator's request log comes through the CLI's stderr.
+  const CliResult run = RunCli({"download", "--simulate", "--sim-arg", "--log", "--chip",
+                                "STM8S105C6", "--file", files.path("prog.hex")});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find(">下载数据......"), std::string::npos);
+  EXPECT_NE(run.out.find(">下载操作成功！"), std::string::npos);
+  EXPECT_EQ(Count(run.err, " 0x53 arg "), 1) << run.err;  // the configuration block
+  EXPECT_EQ(Count(run.err, " 0x55 arg "), 8) << run.err;  // 32 KB in 4 KB blocks
+}
+
+}  // namespace
+}  // namespace tarkon::clitest
