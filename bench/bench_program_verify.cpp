@@ -94,7 +94,10 @@ struct HostWork {
 
 class ProgramVerifyRig {
  public:
-  ProgramVerifyRig() : engine_(std::make_unique<Engine>(link_, presenter_)) {
+  // chunkSize 0: every reply arrives as one chunk; N: in pieces of N bytes, as a USB serial
+  // adapter may hand them over.
+  explicit ProgramVerifyRig(uint16_t chunkSize)
+      : engine_(std::make_unique<Engine>(link_, presenter_)) {
     engine_->FormShow();
     Exchange(nullptr);  // identification
     engine_->SelectFamily(false);
@@ -107,6 +110,9 @@ class ProgramVerifyRig {
     job.ObjectLoaded = 1;
     job.FileStartAddr = static_cast<int32_t>(job.ChipFlashStart);
     job.FileEndAddr = static_cast<int32_t>(job.ChipFlashEnd);
+    Faults pieces;
+    pieces.chunkSize = chunkSize;
+    programmer_.SetFaults(pieces);
   }
 
   bool Connected() const { return engine_->job().DeviceConnected != 0; }
@@ -180,7 +186,7 @@ class ProgramVerifyRig {
 };
 
 void BM_ProgramVerify1MB(benchmark::State& state) {
-  ProgramVerifyRig rig;
+  ProgramVerifyRig rig(static_cast<uint16_t>(state.range(0)));
   if (!rig.Connected()) {
     state.SkipWithError("the simulated programmer was not identified");
     return;
@@ -218,7 +224,12 @@ void BM_ProgramVerify1MB(benchmark::State& state) {
       static_cast<double>(total.allocations) / static_cast<double>(total.blocks);
   state.SetBytesProcessed(static_cast<int64_t>(runs) * rig.FlashKB() * 1024 * 2);
 }
-BENCHMARK(BM_ProgramVerify1MB)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramVerify1MB)
+    ->ArgName("chunk")
+    ->Arg(0)
+    ->Arg(64)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarkon
