@@ -287,6 +287,27 @@ INSTANTIATE_TEST_SUITE_P(
              (param.param.decimal ? "Decimal" : "");
     });
 
+// A number below 0x8000 of an STM8 lands in the data EEPROM and travels with its block.
+TEST(AutoRun, Stm8SerialNumberInTheEepromReachesTheChipsEeprom) {
+  SimBench bench;
+  bench.Choose(true, "STM8S105C6");
+  bench.LoadPattern(32 * 1024);
+  bench.FillEeprom();
+  Controls& controls = bench.controls();
+  controls.CheckBoxSN = true;
+  bench.engine.CheckBoxSNClick();
+  controls.ChkBoxPCSN = true;
+  controls.SNEdit = "0xA1B2C3D4";
+  controls.AddrEdit = "0x4010";
+  const Lines lines = bench.Do(&Engine::AutoSpdBtnClick);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), ">芯片 ：写Option Byte操作成功！");
+  const auto eeprom = bench.chip().Eeprom();
+  EXPECT_EQ((std::vector<uint8_t>(eeprom.begin() + 0x10, eeprom.begin() + 0x14)),
+            (std::vector<uint8_t>{0xA1, 0xB2, 0xC3, 0xD4}));
+  EXPECT_EQ(controls.SNEdit, "0xA1B2C3D5");
+}
+
 TEST(AutoRun, WithoutOnlineNumbersTheImageAndTheNumberStay) {
   SimBench bench;
   bench.Choose(true, "STM8S105C6");

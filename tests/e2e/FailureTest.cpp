@@ -69,6 +69,22 @@ TEST(Failure, SilenceEndsTheOperationWhenItsTimeoutRunsOut) {
   }
 }
 
+// Erase, blank check and the option-byte operations have no blocks to count: their gauge
+// moves one step a tick.
+TEST(Failure, TheGaugeOfAnEraseMovesWithTime) {
+  SimBench bench;
+  bench.Choose(false, "STM32F103C8");
+  bench.SetFaults(Silence());
+  bench.engine.SpdBtnEraseClick();
+  EXPECT_EQ(bench.presenter.gaugeMaximum, 500);
+  EXPECT_EQ(bench.presenter.gaugeProgress, 5);
+  for (int i = 0; i < 100; ++i) bench.Tick();
+  EXPECT_EQ(bench.presenter.gaugeProgress, 105);
+  for (int i = 0; i < 600; ++i) bench.Tick();
+  EXPECT_EQ(bench.presenter.gaugeProgress, 500);  // never beyond the maximum
+  EXPECT_EQ(bench.job().OperationActive, 1);
+}
+
 TEST(Failure, ReceivedBytesGiveTheReplyAThousandTicksMore) {
   SimBench bench;
   bench.Choose(false, "STM32F103C8");

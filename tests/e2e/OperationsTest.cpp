@@ -38,6 +38,7 @@ const ChipCase kChips[] = {
     {"STM32F051R8", false, Extra::None},    // 0x10: 64 KB
     {"STM32F103C8", false, Extra::None},    // 0x07: 64 KB
     {"STM32L151CB", false, Extra::Eeprom},  // 0x20: 128 KB, 4096 bytes of EEPROM, ticked
+    {"STM32L151RD", false, Extra::Eeprom},  // 0x20: 384 KB, three 4 KB blocks of EEPROM
     {"STM32F407VG", false, Extra::Otp},     // 0x45: 1024 KB, OTP data, ticked
     {"STM32F429ZI", false, Extra::None},    // 0x4A: 2048 KB, the upper megabyte included
 };
