@@ -84,6 +84,28 @@ TEST(Link, AHangUpMidRunClosesTheLinkAndTheRunEndsByItsTimeout) {
   EXPECT_EQ(bench.presenter.information, (Lines{"请连接好设备！"}));
 }
 
+// The user may pick another port after connecting; losing the connected one must not move
+// that choice to a third port.
+TEST(Link, AHangUpKeepsTheUsersChoiceOfAnotherPort) {
+  SimBench bench({"COM1", "SIM", "TTY1", "TTY2"});
+  bench.engine.SelectPort(1);
+  bench.engine.BitBtnFindDevClick();
+  bench.Deliver();
+  ASSERT_EQ(bench.job().PortName, "SIM");
+  ASSERT_EQ(bench.job().DeviceConnected, 1);
+  bench.engine.SelectPort(2);  // TTY1, not connected to
+  bench.Choose(false, "STM32F103C8");
+  Faults faults;
+  faults.hangUpAfter = 1;
+  bench.SetFaults(faults);
+  bench.Do(&Engine::ReadSTM32xChipID1Click);
+  ASSERT_EQ(bench.job().DeviceConnected, 0);
+  EXPECT_EQ(bench.engine.ports(), (std::vector<std::string>{"COM1", "TTY1", "TTY2"}));
+  EXPECT_EQ(bench.engine.selectedPort(), 1);
+  EXPECT_EQ(bench.presenter.selectedPort, 1);
+  EXPECT_EQ(bench.presenter.portText, "TTY1");
+}
+
 TEST(Link, AReceiveErrorStopsTheRunSilently) {
   SimBench bench;
   bench.Choose(false, "STM32F103C8");

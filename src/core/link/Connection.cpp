@@ -154,7 +154,10 @@ void Engine::SPCommRequestHangup() {
   if (!ports_.empty()) {
     // The entry that goes is the port that hung up (the first one when it is not listed).
     auto gone = std::find(ports_.begin(), ports_.end(), job_.PortName);
-    ports_.erase(gone != ports_.end() ? gone : ports_.begin());
+    if (gone == ports_.end()) gone = ports_.begin();
+    // A choice further down the list keeps its port, not its place.
+    if (gone - ports_.begin() < selectedPort_) --selectedPort_;
+    ports_.erase(gone);
     if (selectedPort_ >= static_cast<int>(ports_.size())) {
       selectedPort_ = static_cast<int>(ports_.size()) - 1;
     }
