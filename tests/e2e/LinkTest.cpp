@@ -132,5 +132,41 @@ TEST(Link, AReceiveErrorStopsTheRunSilently) {
   EXPECT_EQ(bench.job().DeviceConnected, 1);
 }
 
+TEST(Link, StrayRepliesAreHandledByTheLastOperationCode) {
+  {
+    SCOPED_TRACE("idle after the identification");
+    SimBench bench;
+    ASSERT_EQ(bench.job().OperationCode, kOpIdle);
+    const std::size_t mark = bench.presenter.log.size();
+    const std::size_t requests = bench.requests;
+    const uint8_t head[6] = {0x93, 0x03, 0x00, 0x0B, 0xD6, 0x09};
+    const uint8_t ok[1] = {0};
+    bench.Inject(SimBench::ReplyFrame(head, ok));
+    bench.Run();
+    EXPECT_TRUE(bench.LogSince(mark).empty());
+    EXPECT_EQ(bench.job().OperationActive, 0);
+    EXPECT_EQ(bench.requests, requests);
+  }
+  {
+    SCOPED_TRACE("a read reply after the read has finished");
+    SimBench bench;
+    bench.Choose(false, "STM32F103C8");
+    bench.Do(&Engine::ReadChipMemory1Click);
+    ASSERT_TRUE(bench.presenter.Logged(">芯片 ：Main Flash读取成功！"));
+    ASSERT_TRUE(bench.presenter.flashView.has_value());
+    bench.presenter.flashView.reset();
+    bench.presenter.eepView.reset();
+    const std::size_t mark = bench.presenter.log.size();
+    const uint8_t head[6] = {0x9B, 0x3C, 0x00, 0x0B, 0x07, 0x0B};
+    bench.Inject(SimBench::ReplyFrame(head, Bytes(4096, 0x11)));
+    bench.Run();
+    EXPECT_EQ(bench.LogSince(mark), Lines{">芯片 ：Main Flash读取成功！"});
+    // The views were shown once, by the read itself.
+    EXPECT_FALSE(bench.presenter.flashView.has_value());
+    EXPECT_FALSE(bench.presenter.eepView.has_value());
+    EXPECT_EQ(bench.job().OperationActive, 0);
+  }
+}
+
 }  // namespace
 }  // namespace tarkon
