@@ -226,5 +226,22 @@ TEST(Download, UnsetLimitsAndSerialNumbersTravelAsTheirNoValueMarks) {
   EXPECT_EQ(stored->Config.ChipInUnits, 16);
 }
 
+// A limit of 0 switches the limit off when the settings are collected, and 0 is what travels.
+TEST(Download, ACountLimitOfZeroSwitchesTheLimitOff) {
+  SimBench bench;
+  bench.Choose(true, "STM8S105C6");
+  bench.LoadPattern(32 * 1024);
+  bench.controls().CheckBoxCtrl = true;
+  bench.controls().SpinEditNum = 0;
+  bench.Do(&Engine::SpdBtnDownLoadClick);
+  const auto& stored = bench.programmer().Job();
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->Config.CountControl, 0);
+  EXPECT_EQ(stored->Config.CountLimit, 0);
+  EXPECT_FALSE(bench.controls().CheckBoxCtrl);
+  EXPECT_FALSE(bench.presenter.checked["CheckBoxCtrl"]);
+  EXPECT_FALSE(bench.presenter.enabled["SpinEditNum"]);
+}
+
 }  // namespace
 }  // namespace tarkon

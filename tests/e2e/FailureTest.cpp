@@ -320,6 +320,13 @@ TEST(Failure, DataRepliesWithoutTheirDataEndAsDamagedPackets) {
        0x33,
        14,
        {">读Option Byte ......", ">芯片 ：数据包错误！"}},
+      {"a bare success code instead of the block",
+       "STM32F103C8",
+       &Engine::SpdBtnVerifyClick,
+       0x9B,
+       0,
+       1,
+       {">开始Flash数据校验......", ">芯片 ：数据包错误！"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -338,7 +345,8 @@ TEST(Failure, DataRepliesWithoutTheirDataEndAsDamagedPackets) {
                              0x0B,
                              job.SeriesCode,
                              job.ChipIndex};
-    bench.Inject(SimBench::ReplyFrame(head, Bytes(c.payload, 0xA7)));
+    // A one-byte payload is a result code: 0, success, but no data.
+    bench.Inject(SimBench::ReplyFrame(head, Bytes(c.payload, c.payload == 1 ? 0x00 : 0xA7)));
     bench.Run();
     EXPECT_EQ(bench.LogSince(mark), c.lines);
     EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Red);
