@@ -69,18 +69,26 @@ TEST(Faults, RefusalByTheProgrammerIsAChipFailure) {
   EXPECT_NE(run.err.find("The operation failed: "), std::string::npos) << run.err;
 }
 
-TEST(Faults, DataDifferenceIsReportedAndAborts) {
+TEST(Faults, DataDifferenceIsReportedAndAbortsUnlessTheUserGoesOn) {
   Files files;
   ASSERT_NO_FATAL_FAILURE(files.Srec(
       {"-generate", "0x8000", "0x8010", "-constant", "0x5A", "-o", "prog.hex", "-intel"}));
-  // A fresh simulated chip is blank, so verifying against data must differ at the first byte.
-  const CliResult run =
-      RunCli({"verify", "--simulate", "--chip", "STM8S105C6", "--file", files.path("prog.hex")});
+  // A fresh simulated chip is blank: verifying differs in each of the first 16 bytes.
+  const QStringList verify{"verify",     "--simulate", "--chip",
+                           "STM8S105C6", "--file",     files.path("prog.hex")};
+  const CliResult run = RunCli(verify);
   EXPECT_EQ(run.exitCode, 5) << run.out << run.err;
   EXPECT_NE(run.err.find("Chip 1: Buffer Address 0x00008000 = 0x5A, Chip = 0x00"),
             std::string::npos)
       << run.err;
   EXPECT_EQ(Count(run.err, "Buffer Address"), 1) << run.err;  // answered Abort at once
+
+  // Asked on the terminal: Yes shows the next difference, No aborts; the chip still failed.
+  const CliResult asked = RunCli(verify + QStringList{"--interactive"}, "y\nn\n");
+  EXPECT_EQ(asked.exitCode, 5) << asked.out << asked.err;
+  EXPECT_EQ(Count(asked.err, "Buffer Address"), 2) << asked.err;
+  EXPECT_NE(asked.err.find("Address 0x00008001 = 0x5A, Chip = 0x00"), std::string::npos);
+  EXPECT_EQ(Count(asked.err, "Continue despite the difference? [y/N]"), 2) << asked.err;
 }
 
 }  // namespace

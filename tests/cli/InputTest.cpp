@@ -16,6 +16,10 @@ struct BadInput {
   const char* reason;   // and a piece of its reason
 };
 
+void PrintTo(const BadInput& bad, std::ostream* os) {
+  *os << bad.name;
+}
+
 class RefusedInput : public testing::TestWithParam<BadInput> {};
 
 TEST_P(RefusedInput, NamesTheFileAndSendsNothing) {

@@ -17,6 +17,10 @@ struct Target {
   QStringList data;    // srec_cat generators inside the flash range
 };
 
+void PrintTo(const Target& target, std::ostream* os) {
+  *os << target.chip;
+}
+
 class AutoRunReadBack : public testing::TestWithParam<Target> {};
 
 TEST_P(AutoRunReadBack, FlashReadBackEqualsTheObjectData) {
@@ -71,18 +75,27 @@ INSTANTIATE_TEST_SUITE_P(
       return param.index == 0 ? std::string("Stm8") : std::string("Stm32");
     });
 
-TEST(Download, SendsTheConfigurationBlockAndEveryFlashBlock) {
+TEST(Download, StoresTheJobWithItsSettingsInTheProgrammer) {
   Files files;
   ASSERT_NO_FATAL_FAILURE(files.Srec({"-generate", "0x8000", "0x10000", "-repeat-string",
                                       "download ", "-o", "prog.hex", "-intel"}));
-  // The simulator's request log comes through the CLI's stderr.
-  const CliResult run = RunCli({"download", "--simulate", "--sim-arg", "--log", "--chip",
-                                "STM8S105C6", "--file", files.path("prog.hex")});
+  SimProgram sim;
+  const CliResult run = RunCli({"download", "--port", sim.port(), "--chip", "STM8S105C6", "--file",
+                                files.path("prog.hex"), "--sn", "0x2000", "--count-limit", "1000"});
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find(">下载数据......"), std::string::npos);
   EXPECT_NE(run.out.find(">下载操作成功！"), std::string::npos);
-  EXPECT_EQ(Count(run.err, " 0x53 arg "), 1) << run.err;  // the configuration block
-  EXPECT_EQ(Count(run.err, " 0x55 arg "), 8) << run.err;  // 32 KB in 4 KB blocks
+  const std::string log = sim.log();
+  EXPECT_EQ(Count(log, " 0x53 arg "), 1) << log;  // the configuration block
+  EXPECT_EQ(Count(log, " 0x55 arg "), 8) << log;  // 32 KB in 4 KB blocks
+
+  // The programmer now reports the serial number and count limit it was given.
+  const CliResult identify = RunCli({"identify", "--port", sim.port()});
+  ASSERT_EQ(identify.exitCode, 0) << identify.err;
+  EXPECT_NE(identify.out.find(">编程器有设定序列号：0x00002000  "), std::string::npos)
+      << identify.out;
+  EXPECT_NE(identify.out.find(">编程器设定最大烧写次数:1000,已烧写0,剩余1000."), std::string::npos)
+      << identify.out;
 }
 
 }  // namespace
