@@ -1,0 +1,126 @@
+// SerialLink on a real pseudo-terminal: the far end is the master side, written and closed by
+// the test as a programmer would answer and be unplugged.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdlib>
+
+#include "transport/SerialLink.h"
+
+namespace tarkon {
+namespace {
+
+class FarEnd {
+ public:
+  FarEnd() {
+    m_fd = posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_fd >= 0 && grantpt(m_fd) == 0 && unlockpt(m_fd) == 0) m_path = ptsname(m_fd);
+  }
+  ~FarEnd() { Close(); }
+  FarEnd(const FarEnd&) = delete;
+  FarEnd& operator=(const FarEnd&) = delete;
+
+  const std::string& path() const { return m_path; }
+  void Write(const QByteArray& bytes) const {
+    ASSERT_EQ(::write(m_fd, bytes.constData(), static_cast<std::size_t>(bytes.size())),
+              bytes.size());
+  }
+  QByteArray Read() const {
+    char buffer[256];
+    fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+    return n > 0 ? QByteArray(buffer, static_cast<qsizetype>(n)) : QByteArray();
+  }
+  void Close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+  }
+
+ private:
+  int m_fd = -1;
+  std::string m_path;
+};
+
+// Runs the event loop until the condition holds or a second has passed.
+template <typename Condition>
+bool Until(Condition done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 1000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+TEST(SerialLink, OpensATerminalAndCarriesBytesBothWays) {
+  FarEnd far;
+  ASSERT_FALSE(far.path().empty());
+  SerialLink link;
+  QByteArray received;
+  QObject::connect(&link, &SerialLink::dataReceived, [&](const QByteArray& b) { received += b; });
+  std::string error;
+  // A pseudo-terminal has no modem lines: switching DTR and RTS off must not fail the open.
+  ASSERT_TRUE(link.Open(far.path(), error)) << error;
+  EXPECT_TRUE(link.IsOpen());
+
+  const uint8_t request[] = {0xC0, 0xA3, 0xA5, 0x35, 0xC0, 0xFF};
+  link.Write(request);
+  QByteArray atFarEnd;
+  EXPECT_TRUE(Until([&] {
+    atFarEnd += far.Read();
+    return atFarEnd.size() >= 6;
+  }));
+  EXPECT_EQ(atFarEnd, QByteArray::fromHex("C0A3A535C0FF"));  // raw: no byte translated
+
+  far.Write(QByteArray::fromHex("C00D0A11C0"));
+  EXPECT_TRUE(Until([&] { return received.size() >= 5; }));
+  EXPECT_EQ(received, QByteArray::fromHex("C00D0A11C0"));
+}
+
+TEST(SerialLink, FarEndClosingIsOneHangUp) {
+  FarEnd far;
+  SerialLink link;
+  int hangUps = 0;
+  int receiveErrors = 0;
+  QObject::connect(&link, &SerialLink::hungUp, [&] {
+    ++hangUps;
+    link.Close();  // as the engine does
+  });
+  QObject::connect(&link, &SerialLink::receiveError, [&] { ++receiveErrors; });
+  std::string error;
+  ASSERT_TRUE(link.Open(far.path(), error)) << error;
+  far.Close();
+  EXPECT_TRUE(Until([&] { return hangUps > 0; }));
+  Until([] { return false; });  // give a repeated report the chance to show
+  EXPECT_EQ(hangUps, 1);
+  EXPECT_EQ(receiveErrors, 0);
+  EXPECT_FALSE(link.IsOpen());
+}
+
+TEST(SerialLink, PortThatCannotBeOpenedIsNamedInTheSentence) {
+  SerialLink link;
+  std::string error;
+  EXPECT_FALSE(link.Open("/dev/tarkon-no-such-port", error));
+  EXPECT_FALSE(link.IsOpen());
+  EXPECT_NE(error.find("/dev/tarkon-no-such-port"), std::string::npos) << error;
+  EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
+}
+
+TEST(SerialLink, NamedPortsAreListedSortedAsText) {
+  SerialLink link;
+  link.setDiscoveryEnabled(false);
+  link.setNamedPorts({"/dev/ttyACM9", "/dev/ttyACM10", "/dev/pts/3"});
+  EXPECT_EQ(link.ListPorts(),
+            (std::vector<std::string>{"/dev/pts/3", "/dev/ttyACM10", "/dev/ttyACM9"}));
+}
+
+}  // namespace
+}  // namespace tarkon
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
