@@ -1,3 +1,5 @@
+// Automatic runs: the branches the blank check opens, protected parts, and online serial
+// numbers advancing from run to run.
 #include <gtest/gtest.h>
 
 #include <string>
