@@ -70,7 +70,7 @@ void Log(Engine& engine, const std::string& line) {
   engine.presenter().AppendLog(line);
 }
 
-// The kind's reader for the object file of the family, as the original tool chose it.
+// The reader, destination and address base of each kind of object file, per family.
 Placement ObjectPlacement(FileKind kind, bool stm32, const fs::path& path) {
   const uint32_t base = stm32 ? kStm32FlashBase : 0;
   switch (kind) {
@@ -187,20 +187,6 @@ std::string FullPath(const fs::path& path) {
   return code ? path.string() : full.string();
 }
 
-void ShowFamilyViews(Engine& engine, bool stm32) {
-  JobState& job = engine.job();
-  Presenter& presenter = engine.presenter();
-  const auto eepFirst = static_cast<int32_t>(job.ChipEepStart);
-  const auto eepLast = static_cast<int32_t>(job.ChipEepEnd);
-  if (stm32) {
-    ShowStm32FlashView(job, presenter, job.RangeStart, job.RangeEnd);
-    ShowStm32EepView(job, presenter, eepFirst, eepLast);
-  } else {
-    ShowStm8FlashView(job, presenter, job.RangeStart, job.RangeEnd);
-    ShowStm8EepView(job, presenter, eepFirst, eepLast);
-  }
-}
-
 void ShowEepView(Engine& engine, bool stm32) {
   JobState& job = engine.job();
   const auto first = static_cast<int32_t>(job.ChipEepStart);
@@ -210,6 +196,16 @@ void ShowEepView(Engine& engine, bool stm32) {
   } else {
     ShowStm8EepView(job, engine.presenter(), first, last);
   }
+}
+
+void ShowFamilyViews(Engine& engine, bool stm32) {
+  JobState& job = engine.job();
+  if (stm32) {
+    ShowStm32FlashView(job, engine.presenter(), job.RangeStart, job.RangeEnd);
+  } else {
+    ShowStm8FlashView(job, engine.presenter(), job.RangeStart, job.RangeEnd);
+  }
+  ShowEepView(engine, stm32);
 }
 
 void ReportOutsideImage(Engine& engine, const char* what, uint64_t bytes) {
