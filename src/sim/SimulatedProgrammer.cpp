@@ -133,6 +133,7 @@ void SimulatedProgrammer::ApplyChipFaults(SimulatedChip& chip) const {
 void SimulatedProgrammer::ResetLine() {
   m_rxCount = 0;
   m_outgoing.clear();
+  m_lastDueMs = 0;  // replies queue behind nothing once the line is reset
 }
 
 void SimulatedProgrammer::RecordStandaloneRun() {

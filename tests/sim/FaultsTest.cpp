@@ -79,6 +79,15 @@ TEST(SimFaults, NoReplyAndDelayedReply) {
   EXPECT_EQ(late.sim.NextDueMs(), late.now + 2500);
   EXPECT_EQ(late.Collect(2499).extract, kStatusIncomplete);
   EXPECT_EQ(late.Collect(1).result, kResultSuccess);
+
+  // A reset line drops the late reply, and what follows is not held back behind it.
+  Bench reset;
+  reset.sim.SetFaults(f);
+  reset.sim.Receive(Frame(ReadBlock(0)), reset.now);
+  reset.sim.ResetLine();
+  reset.sim.SetFaults({});
+  reset.sim.Receive(Frame(ReadBlock(0)), reset.now);
+  EXPECT_EQ(reset.sim.NextDueMs(), reset.now);
 }
 
 TEST(SimFaults, WrongCheckAndDamagedFrame) {
