@@ -18,9 +18,8 @@ constexpr const char* kSeparator = " -------------------------------------------
 
 }  // namespace
 
-void Engine::FreshBtnClick() {
-  ports_.clear();
-  selectedPort_ = -1;
+// Both the refresh and a new connection start from a closed, idle link.
+void Engine::DropLink() {
   job_.RxCount = 0;
   job_.OperationActive = 0;
   job_.DeviceConnected = 0;
@@ -29,6 +28,12 @@ void Engine::FreshBtnClick() {
   presenter_.SetGaugeColour(GaugeColour::Blue);
   if (link_.IsOpen()) link_.Close();
   presenter_.SetControlEnabled("SpdBtnDev1", false);
+}
+
+void Engine::FreshBtnClick() {
+  ports_.clear();
+  selectedPort_ = -1;
+  DropLink();
   ports_ = link_.ListPorts();
   std::sort(ports_.begin(), ports_.end());
   if (ports_.empty()) {
@@ -44,14 +49,7 @@ void Engine::SelectPort(int index) {
 }
 
 void Engine::BitBtnFindDevClick() {
-  job_.RxCount = 0;
-  job_.OperationActive = 0;
-  job_.DeviceConnected = 0;
-  presenter_.SetGaugeEnabled(false);
-  SetProgress(0);
-  presenter_.SetGaugeColour(GaugeColour::Blue);
-  if (link_.IsOpen()) link_.Close();
-  presenter_.SetControlEnabled("SpdBtnDev1", false);
+  DropLink();
   if (selectedPort_ < 0) {
     job_.PortName = ports_.empty() ? "无可用的串口" : "请选择通讯口......";
     presenter_.AppendLog(">没有设备............");

@@ -345,26 +345,41 @@ void Engine::VerifyReply(uint8_t code) {
   }
 }
 
-void Engine::CompareFlashBlock() {
-  if (!ReplyCarries(kDataBlockLength)) return;
-  const bool stm32 = job_.IsStm32 != 0;
-  const uint32_t mask = ImageRowMask(stm32);
-  const uint32_t first = (ImageRowOf(job_.ChipFlashStart, stm32) + 64U * job_.BlockIndex) & mask;
+bool Engine::CompareImageRows(uint32_t firstRow, uint32_t rowCount, const char* format) {
+  const uint32_t mask = ImageRowMask(job_.IsStm32 != 0);
   const uint8_t* reply = job_.TxPacket.data() + kPayloadOffset;
-  // Every row of the block is compared, to the last row of the largest flash.
+  // Each difference of the first row that holds one is shown; Abort stops at once.
   bool differ = false;
   bool abort = false;
-  for (uint32_t i = 0; i < kRowsPerBlock && !differ; ++i) {
-    const uint32_t offset = ((first + i) & mask) * 16;
+  for (uint32_t i = 0; i < rowCount && !differ; ++i) {
+    const uint32_t offset = ((firstRow + i) & mask) * 16;
     for (uint32_t j = 0; j < 16 && !abort; ++j) {
       const uint8_t chip = reply[16 * i + j];
       const uint8_t image = job_.MainImage[offset + j];
       if (chip == image) continue;
       differ = true;
-      abort = !presenter_.AskContinue(
-          Format("Chip 1: Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X", offset + j, image, chip));
+      abort = !presenter_.AskContinue(Format(format, offset + j, image, chip));
     }
   }
+  return differ;
+}
+
+void Engine::StoreImageRows(uint32_t firstRow, uint32_t rowCount) {
+  const uint32_t mask = ImageRowMask(job_.IsStm32 != 0);
+  for (uint32_t i = 0; i < rowCount; ++i) {
+    std::memcpy(job_.MainImage.data() + ((firstRow + i) & mask) * 16,
+                job_.TxPacket.data() + kPayloadOffset + 16 * i, 16);
+  }
+}
+
+void Engine::CompareFlashBlock() {
+  if (!ReplyCarries(kDataBlockLength)) return;
+  const bool stm32 = job_.IsStm32 != 0;
+  const uint32_t mask = ImageRowMask(stm32);
+  const uint32_t first = (ImageRowOf(job_.ChipFlashStart, stm32) + 64U * job_.BlockIndex) & mask;
+  // Every row of the block is compared, to the last row of the largest flash.
+  const bool differ = CompareImageRows(first, kRowsPerBlock,
+                                       "Chip 1: Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X");
   if (differ) return Fail(kResultDataDiffer);
 
   job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
@@ -416,21 +431,8 @@ EepRows CurrentEepRows(const JobState& job) {
 void Engine::CompareEepBlock() {
   if (!ReplyCarries(kDataBlockLength)) return;
   const EepRows rows = CurrentEepRows(job_);
-  const uint32_t mask = ImageRowMask(job_.IsStm32 != 0);
-  const uint8_t* reply = job_.TxPacket.data() + kPayloadOffset;
-  bool differ = false;
-  bool abort = false;
-  for (uint32_t d = rows.first; d < rows.end && !differ; ++d) {
-    const uint32_t offset = (d & mask) * 16;
-    for (uint32_t j = 0; j < 16 && !abort; ++j) {
-      const uint8_t chip = reply[16 * (d - rows.first) + j];
-      const uint8_t image = job_.MainImage[offset + j];
-      if (chip == image) continue;
-      differ = true;
-      abort = !presenter_.AskContinue(
-          Format("Chip 1:Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X", offset + j, image, chip));
-    }
-  }
+  const bool differ = CompareImageRows(rows.first, rows.end - rows.first,
+                                       "Chip 1:Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X");
   if (differ) return Fail(kResultDataDiffer);
 
   job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
@@ -489,13 +491,7 @@ void Engine::ShowFlashAndEepViews() {
 
 void Engine::StoreFlashBlock() {
   if (!ReplyCarries(kDataBlockLength)) return;
-  const bool stm32 = job_.IsStm32 != 0;
-  const uint32_t mask = ImageRowMask(stm32);
-  const uint32_t first = (stm32 ? 0U : 0x800U) + 64U * job_.BlockIndex;
-  for (uint32_t i = 0; i < kRowsPerBlock; ++i) {
-    std::memcpy(job_.MainImage.data() + ((first + i) & mask) * 16,
-                job_.TxPacket.data() + kPayloadOffset + 16 * i, 16);
-  }
+  StoreImageRows((job_.IsStm32 ? 0U : 0x800U) + 64U * job_.BlockIndex, kRowsPerBlock);
   job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
   SetProgress(job_.BlockIndex + 1);
   if (job_.BlockIndex < job_.BlockCount) return SendReadStep();
@@ -518,11 +514,7 @@ void Engine::StoreFlashBlock() {
 void Engine::StoreEepBlock() {
   if (!ReplyCarries(kDataBlockLength)) return;
   const EepRows rows = CurrentEepRows(job_);
-  const uint32_t mask = ImageRowMask(job_.IsStm32 != 0);
-  for (uint32_t d = rows.first; d < rows.end; ++d) {
-    std::memcpy(job_.MainImage.data() + (d & mask) * 16,
-                job_.TxPacket.data() + kPayloadOffset + 16 * (d - rows.first), 16);
-  }
+  StoreImageRows(rows.first, rows.end - rows.first);
   job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
   if (static_cast<uint32_t>(job_.BlockIndex) * 1024U < job_.EepSize) return SendReadStep();
 

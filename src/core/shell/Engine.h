@@ -148,6 +148,7 @@ class Engine {
 
  private:
   // Receive path and reply sequencing.
+  void DropLink();
   uint8_t HandleIdentifyReply();
   void ReportProgrammerStatus();
   uint8_t HandleReply();
@@ -171,6 +172,10 @@ class Engine {
   void BlankCheckReply(uint8_t code);
   void ProgramReply(uint8_t code);
   void VerifyReply(uint8_t code);
+  // Compares rowCount image rows from firstRow with the reply's data, asking about each
+  // difference of the first differing row; true when they differed.
+  bool CompareImageRows(uint32_t firstRow, uint32_t rowCount, const char* format);
+  void StoreImageRows(uint32_t firstRow, uint32_t rowCount);
   void CompareFlashBlock();
   void CompareEepBlock();
   void CompareOtp(uint8_t code);
