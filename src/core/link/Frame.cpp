@@ -46,71 +46,108 @@ bool FramePresent(std::span<const uint8_t> buffer, uint16_t count) {
   return std::find(open + 1, held.end(), kFrameDelimiter) != held.end();
 }
 
-uint16_t EncodeFrame(std::span<const uint8_t> packet, std::span<uint8_t> frame) {
-  std::size_t out = 0;
-  frame[out++] = kFrameDelimiter;
-  for (const uint8_t b : packet) {
-    if (b == kFrameDelimiter) {
-      frame[out++] = kFrameEscape;
-      frame[out++] = kFrameEscapedDelimiter;
-    } else if (b == kFrameEscape) {
-      frame[out++] = kFrameEscape;
-      frame[out++] = kFrameEscapedEscape;
-    } else {
-      frame[out++] = b;
-    }
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+// True when one of the eight bytes of x equals b.
+constexpr bool HasByte(uint64_t x, uint8_t b) {
+  const uint64_t v = x ^ (kOnes * b);
+  return ((v - kOnes) & ~v & kHighs) != 0;
+}
+
+std::size_t EncodeByte(uint8_t b, uint8_t* out) {
+  if (b == kFrameDelimiter) {
+    out[0] = kFrameEscape;
+    out[1] = kFrameEscapedDelimiter;
+    return 2;
   }
-  frame[out++] = kFrameDelimiter;
-  for (int i = 0; i < kFrameTrailerLength; ++i) frame[out++] = 0xFF;
-  return static_cast<uint16_t>(out);
+  if (b == kFrameEscape) {
+    out[0] = kFrameEscape;
+    out[1] = kFrameEscapedEscape;
+    return 2;
+  }
+  out[0] = b;
+  return 1;
+}
+
+}  // namespace
+
+uint16_t EncodeFrame(std::span<const uint8_t> packet, std::span<uint8_t> frame) {
+  uint8_t* out = frame.data();
+  std::size_t o = 0;
+  out[o++] = kFrameDelimiter;
+  const std::size_t n = packet.size();
+  std::size_t i = 0;
+  // Eight bytes at a time: most data holds neither special byte and is copied as it is.
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, packet.data() + i, 8);
+    if (!HasByte(word, kFrameDelimiter) && !HasByte(word, kFrameEscape)) {
+      std::memcpy(out + o, &word, 8);
+      o += 8;
+      continue;
+    }
+    for (std::size_t k = 0; k < 8; ++k) o += EncodeByte(packet[i + k], out + o);
+  }
+  for (; i < n; ++i) o += EncodeByte(packet[i], out + o);
+  out[o++] = kFrameDelimiter;
+  for (int t = 0; t < kFrameTrailerLength; ++t) out[o++] = 0xFF;
+  return static_cast<uint16_t>(o);
 }
 
 uint8_t ExtractFrame(std::span<uint8_t> rxBuffer, uint16_t& rxCount, std::span<uint8_t> packet,
                      uint16_t& packetLength) {
   const std::size_t held = std::min<std::size_t>(rxCount, rxBuffer.size());
-  std::size_t pos = 0;
-  while (pos < held && rxBuffer[pos] != kFrameDelimiter) ++pos;
-  if (pos >= held) return kStatusIncomplete;
-  ++pos;
-  if (pos < held && rxBuffer[pos] == kFrameDelimiter) ++pos;  // doubled opening delimiter
+  const uint8_t* buffer = rxBuffer.data();
+  const auto* open = static_cast<const uint8_t*>(std::memchr(buffer, kFrameDelimiter, held));
+  if (open == nullptr) return kStatusIncomplete;
+  std::size_t pos = static_cast<std::size_t>(open - buffer) + 1;
+  if (pos < held && buffer[pos] == kFrameDelimiter) ++pos;  // doubled opening delimiter
   if (pos >= held) return kStatusIncomplete;
 
+  const auto* close =
+      static_cast<const uint8_t*>(std::memchr(buffer + pos, kFrameDelimiter, held - pos));
+  const std::size_t end = close != nullptr ? static_cast<std::size_t>(close - buffer) : held;
+
+  // Runs between escapes are copied whole; an escape decodes the byte after it. A bad escape
+  // counts even before the frame is complete.
   std::size_t decoded = 0;
-  bool escape = false;
-  for (; pos < held; ++pos) {
-    const uint8_t b = rxBuffer[pos];
-    if (b == kFrameDelimiter) {
-      // An escape right before the closing delimiter is dropped.
-      Consume(rxBuffer, rxCount, pos + 1);
-      packetLength = static_cast<uint16_t>(decoded);
-      return decoded < kMinimumPacketLength ? kStatusDamaged : kStatusOk;
-    }
-    uint8_t out = b;
-    if (escape) {
-      escape = false;
-      if (b == kFrameEscapedDelimiter) {
-        out = kFrameDelimiter;
-      } else if (b == kFrameEscapedEscape) {
-        out = kFrameEscape;
-      } else {
-        Consume(rxBuffer, rxCount, pos + 1);
-        packetLength = 0;
-        return kStatusDamaged;
-      }
-    } else if (b == kFrameEscape) {
-      escape = true;
-      continue;
-    }
+  std::size_t i = pos;
+  const auto damaged = [&](std::size_t through) {
+    Consume(rxBuffer, rxCount, through + 1);
+    packetLength = 0;
+    return kStatusDamaged;
+  };
+  while (i < end) {
+    const auto* escape =
+        static_cast<const uint8_t*>(std::memchr(buffer + i, kFrameEscape, end - i));
+    const std::size_t runEnd = escape != nullptr ? static_cast<std::size_t>(escape - buffer) : end;
+    const std::size_t run = runEnd - i;
     // The packet buffer is larger than the receive buffer, so this holds for every frame the
     // receive buffer can carry; a smaller caller buffer gets a damaged frame, never an overrun.
-    if (decoded >= packet.size()) {
-      Consume(rxBuffer, rxCount, pos + 1);
-      packetLength = 0;
-      return kStatusDamaged;
+    if (decoded + run > packet.size()) return damaged(i + (packet.size() - decoded));
+    std::memcpy(packet.data() + decoded, buffer + i, run);
+    decoded += run;
+    i = runEnd;
+    if (escape == nullptr) break;
+    if (i + 1 >= end) {
+      // An escape right before the closing delimiter is dropped; at the end of the held bytes
+      // it waits for the next one.
+      ++i;
+      break;
     }
-    packet[decoded++] = out;
+    const uint8_t next = buffer[i + 1];
+    if (next != kFrameEscapedDelimiter && next != kFrameEscapedEscape) return damaged(i + 1);
+    if (decoded >= packet.size()) return damaged(i + 1);
+    packet[decoded++] = next == kFrameEscapedDelimiter ? kFrameDelimiter : kFrameEscape;
+    i += 2;
   }
-  return kStatusIncomplete;
+  if (close == nullptr) return kStatusIncomplete;
+  Consume(rxBuffer, rxCount, end + 1);
+  packetLength = static_cast<uint16_t>(decoded);
+  return decoded < kMinimumPacketLength ? kStatusDamaged : kStatusOk;
 }
 
 uint8_t CheckReply(std::span<const uint8_t> packet, uint16_t packetLength) {

@@ -31,7 +31,13 @@ struct Rx {
 
 // A reply packet with its check, as the programmer sends it.
 Bytes Reply(const Bytes& payload) {
-  Bytes p{0x95, 0, 0, 0x0B, 0xD6, 0, static_cast<uint8_t>(payload.size()),
+  Bytes p{0x95,
+          0,
+          0,
+          0x0B,
+          0xD6,
+          0,
+          static_cast<uint8_t>(payload.size()),
           static_cast<uint8_t>(payload.size() >> 8)};
   p.insert(p.end(), payload.begin(), payload.end());
   const uint16_t check = CalcPacketCheck(p, 0, static_cast<uint32_t>(p.size() - 1));
@@ -128,6 +134,81 @@ TEST(FrameExtraction, NothingButNoise) {
   EXPECT_FALSE(FramePresent(rx.buffer, rx.count));
   EXPECT_EQ(rx.Extract(), kStatusIncomplete);
   EXPECT_EQ(rx.count, 3);
+}
+
+// The extractor decodes runs in bulk; this is the byte-at-a-time rule it must match.
+struct Reference {
+  uint8_t status = kStatusIncomplete;
+  Bytes packet;
+  std::size_t consumed = 0;
+};
+
+Reference ReferenceExtract(const Bytes& held) {
+  Reference r;
+  std::size_t pos = 0;
+  while (pos < held.size() && held[pos] != 0xC0) ++pos;
+  if (pos >= held.size()) return r;
+  ++pos;
+  if (pos < held.size() && held[pos] == 0xC0) ++pos;
+  bool escape = false;
+  for (; pos < held.size(); ++pos) {
+    const uint8_t b = held[pos];
+    if (b == 0xC0) {
+      r.status = r.packet.size() < 8 ? kStatusDamaged : kStatusOk;
+      r.consumed = pos + 1;
+      return r;
+    }
+    if (escape) {
+      escape = false;
+      if (b != 0xDC && b != 0xDD) {
+        r.status = kStatusDamaged;
+        r.packet.clear();
+        r.consumed = pos + 1;
+        return r;
+      }
+      r.packet.push_back(b == 0xDC ? 0xC0 : 0xDB);
+    } else if (b == 0xDB) {
+      escape = true;
+    } else {
+      r.packet.push_back(b);
+    }
+  }
+  r.packet.clear();
+  return r;
+}
+
+TEST(FrameExtraction, MatchesTheByteAtATimeRuleOnRandomStreams) {
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const uint8_t symbols[] = {0xC0, 0xDB, 0xDC, 0xDD, 0x00, 0x41, 0xFF};
+  for (int round = 0; round < 20000; ++round) {
+    Bytes held(next() % 40);
+    for (auto& b : held) b = symbols[next() % sizeof symbols];
+    const Reference expected = ReferenceExtract(held);
+    Rx rx;
+    rx.Push(held);
+    const uint8_t status = rx.Extract();
+    ASSERT_EQ(status, expected.status) << "round " << round;
+    if (status == kStatusIncomplete) {
+      ASSERT_EQ(rx.Held(), held);
+      continue;
+    }
+    ASSERT_EQ(rx.Decoded(), expected.packet) << "round " << round;
+    ASSERT_EQ(rx.Held(),
+              Bytes(held.begin() + static_cast<std::ptrdiff_t>(expected.consumed), held.end()));
+  }
+  // And every packet the encoder frames comes back whole, special bytes anywhere in it.
+  for (int round = 0; round < 2000; ++round) {
+    Bytes packet(8 + next() % 60);
+    for (auto& b : packet) b = symbols[next() % sizeof symbols];
+    Rx rx;
+    rx.Push(Encode(packet));
+    ASSERT_EQ(rx.Extract(), kStatusOk);
+    ASSERT_EQ(rx.Decoded(), packet);
+  }
 }
 
 TEST(ReceiveBuffer, OverflowDropsOldestBytesAndNeverWritesPastTheEnd) {
