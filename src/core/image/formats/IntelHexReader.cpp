@@ -145,14 +145,6 @@ class IntelHexParser {
   bool m_segmented = false;
 };
 
-LoadResult OpenIntelHex(const std::filesystem::path& name, uint32_t base,
-                        std::span<uint8_t> buffer) {
-  std::string text;
-  std::string error;
-  if (!formats::ReadWholeFile(name, text, error)) return formats::Failure(std::move(error));
-  return ParseIntelHex(text, base, buffer, formats::DisplayName(name));
-}
-
 }  // namespace
 
 LoadResult ParseIntelHex(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
@@ -161,12 +153,12 @@ LoadResult ParseIntelHex(std::string_view text, uint32_t base, std::span<uint8_t
 }
 
 LoadResult DoOpenFile_HEX_Routine(const std::filesystem::path& name, std::span<uint8_t> buffer) {
-  return OpenIntelHex(name, 0, buffer);
+  return formats::ParseTextFile(name, 0, buffer, ParseIntelHex);
 }
 
 LoadResult DoOpenFile_HEX32_Routine(const std::filesystem::path& name, uint32_t base,
                                     std::span<uint8_t> buffer) {
-  return OpenIntelHex(name, base, buffer);
+  return formats::ParseTextFile(name, base, buffer, ParseIntelHex);
 }
 
 }  // namespace tarkon

@@ -135,14 +135,6 @@ class SRecordParser {
   std::array<uint8_t, kMaxRecordBytes> m_record{};
 };
 
-LoadResult OpenSRecord(const std::filesystem::path& name, uint32_t base,
-                       std::span<uint8_t> buffer) {
-  std::string text;
-  std::string error;
-  if (!formats::ReadWholeFile(name, text, error)) return formats::Failure(std::move(error));
-  return ParseSRecord(text, base, buffer, formats::DisplayName(name));
-}
-
 }  // namespace
 
 LoadResult ParseSRecord(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
@@ -151,12 +143,12 @@ LoadResult ParseSRecord(std::string_view text, uint32_t base, std::span<uint8_t>
 }
 
 LoadResult DoOpenFile_S19_Routine(const std::filesystem::path& name, std::span<uint8_t> buffer) {
-  return OpenSRecord(name, 0, buffer);
+  return formats::ParseTextFile(name, 0, buffer, ParseSRecord);
 }
 
 LoadResult DoOpenFile_SXx_Routine(const std::filesystem::path& name, uint32_t base,
                                   std::span<uint8_t> buffer) {
-  return OpenSRecord(name, base, buffer);
+  return formats::ParseTextFile(name, base, buffer, ParseSRecord);
 }
 
 }  // namespace tarkon

@@ -163,10 +163,7 @@ LoadResult ParseTiTxt(std::string_view text, uint32_t base, std::span<uint8_t> b
 }
 
 LoadResult DoOpenFile_430Txt_Routine(const std::filesystem::path& name, std::span<uint8_t> buffer) {
-  std::string text;
-  std::string error;
-  if (!formats::ReadWholeFile(name, text, error)) return formats::Failure(std::move(error));
-  return ParseTiTxt(text, 0, buffer, formats::DisplayName(name));
+  return formats::ParseTextFile(name, 0, buffer, ParseTiTxt);
 }
 
 }  // namespace tarkon

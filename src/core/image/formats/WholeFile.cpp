@@ -6,6 +6,7 @@
 #include <new>
 #include <system_error>
 
+#include "core/image/formats/ImageSink.h"
 #include "core/shell/Format.h"
 
 namespace tarkon::formats {
@@ -75,6 +76,14 @@ bool ReadFilePrefix(const std::filesystem::path& name, std::span<uint8_t> destin
   if (!Open(name, in, fileSize, error)) return false;
   const uint64_t count = std::min<uint64_t>(fileSize, destination.size());
   return ReadInto(name, in, reinterpret_cast<char*>(destination.data()), count, error);
+}
+
+LoadResult ParseTextFile(const std::filesystem::path& name, uint32_t base,
+                         std::span<uint8_t> buffer, TextParser parse) {
+  std::string text;
+  std::string error;
+  if (!ReadWholeFile(name, text, error)) return Failure(std::move(error));
+  return parse(text, base, buffer, DisplayName(name));
 }
 
 }  // namespace tarkon::formats

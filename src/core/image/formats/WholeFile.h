@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "core/image/formats/ObjectFile.h"
 
 namespace tarkon::formats {
 
@@ -19,5 +22,13 @@ bool ReadWholeFile(const std::filesystem::path& name, std::string& text, std::st
 // the file's full size. On failure returns false with a sentence in error.
 bool ReadFilePrefix(const std::filesystem::path& name, std::span<uint8_t> destination,
                     uint64_t& fileSize, std::string& error);
+
+// A text reader's in-memory entry point, as ParseIntelHex, ParseSRecord and ParseTiTxt are.
+using TextParser = LoadResult (*)(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
+                                  std::string_view displayName);
+
+// Reads the whole file and runs the parser over it; an unreadable file fails with its sentence.
+LoadResult ParseTextFile(const std::filesystem::path& name, uint32_t base,
+                         std::span<uint8_t> buffer, TextParser parse);
 
 }  // namespace tarkon::formats
