@@ -334,6 +334,15 @@ void Engine::ProgramReply(uint8_t code) {
 
 // ---- Verify ----
 
+// A verification that found no difference: an automatic run writes the option bytes next.
+void Engine::EndVerify() {
+  if (job_.AutoRunActive) {
+    ChainWriteOptions();
+  } else {
+    EndOperation(false);
+  }
+}
+
 void Engine::VerifyReply(uint8_t code) {
   if (code != kResultSuccess) return Fail(code);
   if (job_.OperationPhase == 0) {
@@ -401,11 +410,7 @@ void Engine::CompareFlashBlock() {
     return SendReadStep();
   }
   presenter_.AppendLog(">芯片 ：Flash数据校验成功！");
-  if (job_.AutoRunActive) {
-    ChainWriteOptions();
-  } else {
-    EndOperation(false);
-  }
+  EndVerify();
 }
 
 namespace {
@@ -439,11 +444,7 @@ void Engine::CompareEepBlock() {
   SetProgress(job_.BlockIndex + 3);
   if (job_.BlockIndex < job_.EepSize / 1024) return SendReadStep();
   presenter_.AppendLog(">芯片 ：EEP数据校验成功！");
-  if (job_.AutoRunActive) {
-    ChainWriteOptions();
-  } else {
-    EndOperation(false);
-  }
+  EndVerify();
 }
 
 void Engine::CompareOtp(uint8_t code) {
@@ -461,11 +462,7 @@ void Engine::CompareOtp(uint8_t code) {
   }
   if (differ) return Fail(kResultDataDiffer);
   presenter_.AppendLog(">芯片 ：Flash数据校验成功！");
-  if (job_.AutoRunActive) {
-    ChainWriteOptions();
-  } else {
-    EndOperation(false);
-  }
+  EndVerify();
 }
 
 // ---- Read chip memory ----

@@ -172,6 +172,7 @@ class Engine {
   void BlankCheckReply(uint8_t code);
   void ProgramReply(uint8_t code);
   void VerifyReply(uint8_t code);
+  void EndVerify();
   // Compares rowCount image rows from firstRow with the reply's data, asking about each
   // difference of the first differing row; true when they differed.
   bool CompareImageRows(uint32_t firstRow, uint32_t rowCount, const char* format);
