@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,12 +27,13 @@ std::vector<uint8_t> Payload(std::size_t size) {
 
 class StoreOptionReadBackTest : public ::testing::Test {
  protected:
-  JobState Job(uint8_t series) {
-    JobState job;
-    job.SeriesCode = series;
-    job.FlashSizeKB = 384;
-    job.OptionImage.fill(kOld);
-    return job;
+  // The job lives on the heap: it holds megabytes of images, too much for a test's stack.
+  JobState& Job(uint8_t series) {
+    job_ = std::make_unique<JobState>();
+    job_->SeriesCode = series;
+    job_->FlashSizeKB = 384;
+    job_->OptionImage.fill(kOld);
+    return *job_;
   }
 
   // The listed image bytes came from the payload; all others kept kOld.
@@ -49,10 +51,11 @@ class StoreOptionReadBackTest : public ::testing::Test {
   }
 
   RecordingPresenter presenter;
+  std::unique_ptr<JobState> job_;
 };
 
 TEST_F(StoreOptionReadBackTest, Stm8LCopiesFifteenBytesAndDoesNotRefresh) {
-  JobState job = Job(0xE5);
+  JobState& job = Job(0xE5);
   EXPECT_TRUE(StoreOptionReadBack(job, true, Payload(128), presenter));
   ExpectReplaced(job, Span(0, 14));
   EXPECT_TRUE(presenter.optionPages.empty());
@@ -60,7 +63,7 @@ TEST_F(StoreOptionReadBackTest, Stm8LCopiesFifteenBytesAndDoesNotRefresh) {
 }
 
 TEST_F(StoreOptionReadBackTest, Stm8SCopiesTheWholeImage) {
-  JobState job = Job(0xD0);
+  JobState& job = Job(0xD0);
   EXPECT_TRUE(StoreOptionReadBack(job, true, Payload(128), presenter));
   ExpectReplaced(job, Span(0, 127));
   EXPECT_TRUE(presenter.optionPages.empty());
@@ -69,7 +72,7 @@ TEST_F(StoreOptionReadBackTest, Stm8SCopiesTheWholeImage) {
 }
 
 TEST_F(StoreOptionReadBackTest, Stm32F1KeepsByteFifteen) {
-  JobState job = Job(0x07);
+  JobState& job = Job(0x07);
   EXPECT_TRUE(StoreOptionReadBack(job, false, Payload(128), presenter));
   ExpectReplaced(job, Span(0, 14));
   EXPECT_EQ(presenter.optionPages, std::vector{OptionPage::Stm32F1});
@@ -77,7 +80,7 @@ TEST_F(StoreOptionReadBackTest, Stm32F1KeepsByteFifteen) {
 }
 
 TEST_F(StoreOptionReadBackTest, Stm32L1CopiesTheSixWords) {
-  JobState job = Job(0x20);
+  JobState& job = Job(0x20);
   EXPECT_TRUE(StoreOptionReadBack(job, false, Payload(32), presenter));
   ExpectReplaced(job, Span(0, 31));
   EXPECT_EQ(presenter.optionPages, std::vector{OptionPage::Stm32L1});
@@ -85,7 +88,7 @@ TEST_F(StoreOptionReadBackTest, Stm32L1CopiesTheSixWords) {
 }
 
 TEST_F(StoreOptionReadBackTest, Stm32F2TakesRdpUserAndNwrpThenMirrors) {
-  JobState job = Job(0x41);
+  JobState& job = Job(0x41);
   EXPECT_TRUE(StoreOptionReadBack(job, false, Payload(128), presenter));
   EXPECT_EQ(job.OptionImage[2], 0x88);
   EXPECT_EQ(job.OptionImage[3], 0x89);
@@ -99,17 +102,17 @@ TEST_F(StoreOptionReadBackTest, Stm32F2TakesRdpUserAndNwrpThenMirrors) {
 // it, and the caller learns that the image is not the chip's.
 TEST_F(StoreOptionReadBackTest, ShortPayloadCopiesOnlyWhatArrived) {
   {
-    JobState job = Job(0xD0);
+    JobState& job = Job(0xD0);
     EXPECT_FALSE(StoreOptionReadBack(job, true, Payload(20), presenter));
     ExpectReplaced(job, Span(0, 19));
   }
   {
-    JobState job = Job(0x07);
+    JobState& job = Job(0x07);
     EXPECT_FALSE(StoreOptionReadBack(job, false, {}, presenter));
     ExpectReplaced(job, {});
   }
   {
-    JobState job = Job(0x40);
+    JobState& job = Job(0x40);
     EXPECT_FALSE(StoreOptionReadBack(job, false, Payload(9), presenter));
     EXPECT_EQ(job.OptionImage[2], 0x88);  // byte 8 arrived
     EXPECT_EQ(job.OptionImage[3], kOld);  // byte 9 did not
@@ -118,7 +121,7 @@ TEST_F(StoreOptionReadBackTest, ShortPayloadCopiesOnlyWhatArrived) {
   }
   {
     // Exactly the bytes the rule copies is a complete reply.
-    JobState job = Job(0xE0);
+    JobState& job = Job(0xE0);
     EXPECT_TRUE(StoreOptionReadBack(job, true, Payload(15), presenter));
     ExpectReplaced(job, Span(0, 14));
   }
