@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/image/formats/ImageSink.h"
 #include "core/shell/Format.h"
 
 namespace tarkon::formats {
@@ -117,6 +118,31 @@ inline std::string FileError(std::string_view file, std::string_view reason) {
 inline std::string BadCharacter(const TextLine& line, std::size_t index) {
   return Format("invalid character %s at column %zu", DescribeChar(line.text[index]).c_str(),
                 line.indent + index + 1);
+}
+
+// The walk of a record-per-line format: blank lines are skipped, the first bad record stops
+// the file with its line and reason, and nothing after the end record is read.
+// record(line, reason, ended) handles one record; `what` names the records ("S-records").
+template <typename RecordFn>
+LoadResult ReadRecords(std::string_view text, std::string_view displayName, std::string_view what,
+                       const ImageSink& sink, RecordFn record) {
+  LineReader lines(text);
+  TextLine line;
+  bool anyRecord = false;
+  while (lines.Next(line)) {
+    if (line.text.empty()) continue;
+    std::string reason;
+    bool ended = false;
+    if (!record(line, reason, ended)) {
+      return Failure(LineError(displayName, line.number, reason));
+    }
+    anyRecord = true;
+    if (ended) break;
+  }
+  if (!anyRecord) {
+    return Failure(FileError(displayName, "the file holds no " + std::string(what)));
+  }
+  return sink.Finish();
 }
 
 }  // namespace tarkon::formats

@@ -24,23 +24,10 @@ class SRecordParser {
       : m_sink(buffer, base), m_displayName(displayName) {}
 
   LoadResult Run(std::string_view text) {
-    formats::LineReader lines(text);
-    TextLine line;
-    bool anyRecord = false;
-    while (lines.Next(line)) {
-      if (line.text.empty()) continue;
-      std::string reason;
-      bool ended = false;
-      if (!Record(line, reason, ended)) {
-        return formats::Failure(formats::LineError(m_displayName, line.number, reason));
-      }
-      anyRecord = true;
-      if (ended) break;  // what follows a termination record is not part of the image
-    }
-    if (!anyRecord) {
-      return formats::Failure(formats::FileError(m_displayName, "the file holds no S-records"));
-    }
-    return m_sink.Finish();
+    return formats::ReadRecords(text, m_displayName, "S-records", m_sink,
+                                [this](const TextLine& line, std::string& reason, bool& ended) {
+                                  return Record(line, reason, ended);
+                                });
   }
 
  private:
