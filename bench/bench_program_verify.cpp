@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/link/Protocol.h"
-#include "core/shell/Engine.h"
+#include "core/engine/Engine.h"
 #include "sim/SimulatedProgrammer.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/image/ProjectFile.h"
-#include "core/shell/Engine.h"
+#include "core/engine/ProjectFile.h"
+#include "core/engine/Engine.h"
 
 namespace {
 

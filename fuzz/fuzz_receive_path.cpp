@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/Engine.h"
+#include "core/engine/Engine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/Commands.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon::cli {
 

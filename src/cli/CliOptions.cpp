@@ -4,8 +4,8 @@
 #include <array>
 #include <cctype>
 
-#include "core/shell/Format.h"
-#include "core/shell/Numbers.h"
+#include "core/base/Format.h"
+#include "core/base/Numbers.h"
 
 namespace tarkon::cli {
 namespace {

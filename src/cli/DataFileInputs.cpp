@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "cli/JobSetup.h"
-#include "core/image/DataFiles.h"
+#include "core/engine/DataFiles.h"
 
 namespace tarkon::cli {
 namespace {

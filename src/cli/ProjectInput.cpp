@@ -1,6 +1,6 @@
 // --project: the job from a project file, loaded as the window's "Load From Project File".
 #include "cli/JobSetup.h"
-#include "core/image/ProjectFile.h"
+#include "core/engine/ProjectFile.h"
 
 namespace tarkon::cli {
 namespace {

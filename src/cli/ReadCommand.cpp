@@ -1,6 +1,6 @@
 // read: the chip's flash (and EEPROM) into the image, then saved as raw binary on request.
 #include "cli/Commands.h"
-#include "core/image/DataFiles.h"
+#include "core/engine/DataFiles.h"
 
 namespace tarkon::cli {
 namespace {

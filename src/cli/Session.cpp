@@ -3,7 +3,7 @@
 #include <QEventLoop>
 
 #include "core/link/ResultCodes.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon::cli {
 

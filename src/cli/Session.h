@@ -9,7 +9,7 @@
 
 #include "cli/CliPresenter.h"
 #include "cli/ExitStatus.h"
-#include "core/shell/Engine.h"
+#include "core/engine/Engine.h"
 #include "transport/SerialLink.h"
 
 class QEventLoop;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/link/Protocol.h"
-#include "core/shell/JobState.h"
+#include "core/base/JobState.h"
 
 namespace tarkon {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/link/Protocol.h"
-#include "core/shell/JobState.h"
+#include "core/base/JobState.h"
 
 namespace tarkon {
 

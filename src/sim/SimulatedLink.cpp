@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon {
 

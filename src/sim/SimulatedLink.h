@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/shell/Link.h"
+#include "core/base/Link.h"
 #include "sim/SimulatedProgrammer.h"
 
 namespace tarkon {

@@ -5,7 +5,7 @@
 #include "core/link/Frame.h"
 #include "core/link/Protocol.h"
 #include "core/link/ResultCodes.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {

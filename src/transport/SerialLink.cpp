@@ -7,7 +7,7 @@
 #include <poll.h>
 #endif
 
-#include "core/shell/Engine.h"
+#include "core/engine/Engine.h"
 #include "transport/PortDiscovery.h"
 
 namespace tarkon {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/Link.h"
+#include "core/base/Link.h"
 
 namespace tarkon {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/image/Checksums.h"
-#include "core/shell/Format.h"
+#include "core/base/Checksums.h"
+#include "core/base/Format.h"
 #include "e2e/SimBench.h"
 
 namespace tarkon {

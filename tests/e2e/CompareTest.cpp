@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 #include "e2e/SimBench.h"
 
 namespace tarkon {

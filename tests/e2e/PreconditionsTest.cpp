@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/Numbers.h"
+#include "core/base/Numbers.h"
 #include "e2e/SimBench.h"
 
 namespace tarkon {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/image/ProjectFile.h"
+#include "core/engine/ProjectFile.h"
 #include "core/image/files/FileTools.h"
 #include "core/image/formats/TempDir.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 #include "e2e/SimBench.h"
 
 namespace tarkon {

@@ -13,7 +13,7 @@
 #include "core/image/MemoryImage.h"
 #include "core/image/RangeReport.h"
 #include "core/link/Frame.h"
-#include "core/shell/Engine.h"
+#include "core/engine/Engine.h"
 #include "sim/SimulatedLink.h"
 #include "support/RecordingPresenter.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/link/Frame.h"
-#include "core/shell/Link.h"
+#include "core/base/Link.h"
 
 namespace tarkon::testing {
 

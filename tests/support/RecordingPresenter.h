@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/shell/Presenter.h"
+#include "core/base/Presenter.h"
 
 namespace tarkon::testing {
 

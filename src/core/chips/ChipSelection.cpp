@@ -1,6 +1,6 @@
 #include "core/chips/ChipSelection.h"
 
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/chips/Catalogue.h"
-#include "core/shell/JobState.h"
+#include "core/base/JobState.h"
 
 namespace tarkon {
 

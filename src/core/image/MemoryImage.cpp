@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/shell/JobState.h"
+#include "core/base/JobState.h"
 
 namespace tarkon {
 namespace {

@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "core/image/HexView.h"
+#include "core/base/HexView.h"
 
 namespace tarkon {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/image/Checksums.h"
+#include "core/base/Checksums.h"
 #include "core/image/MemoryImage.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/JobState.h"
-#include "core/shell/Presenter.h"
+#include "core/base/JobState.h"
+#include "core/base/Presenter.h"
 
 namespace tarkon {
 

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "core/shell/Controls.h"
-#include "core/shell/JobState.h"
-#include "core/shell/Presenter.h"
+#include "core/base/Controls.h"
+#include "core/base/JobState.h"
+#include "core/base/Presenter.h"
 
 namespace tarkon {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "core/options/OptionRules.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/shell/Controls.h"
-#include "core/shell/JobState.h"
-#include "core/shell/Presenter.h"
+#include "core/base/Controls.h"
+#include "core/base/JobState.h"
+#include "core/base/Presenter.h"
 
 namespace tarkon {
 

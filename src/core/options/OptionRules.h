@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/shell/JobState.h"
+#include "core/base/JobState.h"
 
 namespace tarkon {
 

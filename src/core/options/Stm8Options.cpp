@@ -1,5 +1,5 @@
 // STM8 side of the option-byte image: defaults, file complements, page choice and sums.
-#include "core/image/Checksums.h"
+#include "core/base/Checksums.h"
 #include "core/options/OptionImage.h"
 #include "core/options/OptionRules.h"
 

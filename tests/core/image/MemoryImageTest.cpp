@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/shell/JobState.h"
+#include "core/base/JobState.h"
 
 namespace tarkon {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/image/Checksums.h"
+#include "core/base/Checksums.h"
 #include "support/RecordingPresenter.h"
 
 namespace tarkon {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/image/Checksums.h"
+#include "core/base/Checksums.h"
 #include "core/options/OptionImage.h"
 
 namespace tarkon {

@@ -9,7 +9,7 @@
 #include "core/image/formats/ImageSink.h"
 #include "core/image/formats/ObjectFile.h"
 #include "core/image/formats/WholeFile.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {

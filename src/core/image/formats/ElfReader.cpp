@@ -5,7 +5,7 @@
 #include "core/image/formats/HexText.h"
 #include "core/image/formats/ImageSink.h"
 #include "core/image/formats/WholeFile.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {

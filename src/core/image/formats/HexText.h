@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/image/formats/ImageSink.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon::formats {
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "core/image/formats/ImageSink.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon::formats {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/image/DataFiles.h"
+#include "core/engine/DataFiles.h"
 #include "core/image/files/FilesBench.h"
 #include "core/image/formats/ElfReader.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/image/formats/TempDir.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon::filetools {
 

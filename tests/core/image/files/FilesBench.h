@@ -7,10 +7,10 @@
 #include <deque>
 #include <string>
 
-#include "core/image/DataFiles.h"
+#include "core/engine/DataFiles.h"
 #include "core/image/files/FileTools.h"
 #include "core/image/formats/TempDir.h"
-#include "core/shell/Engine.h"
+#include "core/engine/Engine.h"
 #include "support/FakeLink.h"
 #include "support/RecordingPresenter.h"
 

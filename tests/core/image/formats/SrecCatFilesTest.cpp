@@ -10,7 +10,7 @@
 
 #include "core/image/formats/ObjectFile.h"
 #include "core/image/formats/TempDir.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {

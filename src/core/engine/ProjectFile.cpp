@@ -1,4 +1,4 @@
-#include "core/image/ProjectFile.h"
+#include "core/engine/ProjectFile.h"
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,9 @@
 #include "core/image/formats/ObjectFile.h"
 #include "core/image/formats/WholeFile.h"
 #include "core/options/OptionImage.h"
-#include "core/shell/Engine.h"
-#include "core/shell/Format.h"
-#include "core/shell/Numbers.h"
+#include "core/engine/Engine.h"
+#include "core/base/Format.h"
+#include "core/base/Numbers.h"
 
 namespace tarkon {
 namespace {

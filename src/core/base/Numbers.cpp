@@ -1,4 +1,4 @@
-#include "core/shell/Numbers.h"
+#include "core/base/Numbers.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "core/image/Checksums.h"
+#include "core/base/Checksums.h"
 
 #include <array>
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/shell/Controls.h"
-#include "core/shell/JobState.h"
-#include "core/shell/Link.h"
-#include "core/shell/Presenter.h"
+#include "core/base/Controls.h"
+#include "core/base/JobState.h"
+#include "core/base/Link.h"
+#include "core/base/Presenter.h"
 
 namespace tarkon {
 

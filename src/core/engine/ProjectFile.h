@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "core/image/DataFiles.h"
+#include "core/engine/DataFiles.h"
 
 namespace tarkon {
 

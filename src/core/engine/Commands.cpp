@@ -3,9 +3,9 @@
 // request; the reply handling carries the operation on from there.
 #include "core/link/Protocol.h"
 #include "core/options/OptionImage.h"
-#include "core/shell/Engine.h"
-#include "core/shell/Format.h"
-#include "core/shell/Numbers.h"
+#include "core/engine/Engine.h"
+#include "core/base/Format.h"
+#include "core/base/Numbers.h"
 
 namespace tarkon {
 

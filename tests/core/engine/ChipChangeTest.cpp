@@ -2,7 +2,7 @@
 // programmer receives.
 #include <gtest/gtest.h>
 
-#include "core/shell/Engine.h"
+#include "core/engine/Engine.h"
 #include "support/FakeLink.h"
 #include "support/RecordingPresenter.h"
 

@@ -6,7 +6,7 @@
 #include "core/link/Frame.h"
 #include "core/link/Protocol.h"
 #include "core/options/OptionImage.h"
-#include "core/shell/Engine.h"
+#include "core/engine/Engine.h"
 
 namespace tarkon {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/image/DataFiles.h"
+#include "core/engine/DataFiles.h"
 
 #include <algorithm>
 #include <array>
@@ -9,15 +9,15 @@
 #include <system_error>
 #include <vector>
 
-#include "core/image/Checksums.h"
+#include "core/base/Checksums.h"
 #include "core/image/MemoryImage.h"
 #include "core/image/RangeReport.h"
 #include "core/image/Views.h"
 #include "core/image/formats/ElfReader.h"
 #include "core/image/formats/ObjectFile.h"
 #include "core/options/OptionImage.h"
-#include "core/shell/Engine.h"
-#include "core/shell/Format.h"
+#include "core/engine/Engine.h"
+#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {

@@ -1,5 +1,5 @@
 // Start-up, the job-state reset, the family switch and the chip change.
-#include "core/shell/Engine.h"
+#include "core/engine/Engine.h"
 
 #include <optional>
 
@@ -7,7 +7,7 @@
 #include "core/image/RangeReport.h"
 #include "core/image/Views.h"
 #include "core/options/OptionImage.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {

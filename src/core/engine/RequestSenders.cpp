@@ -5,7 +5,7 @@
 #include "core/image/MemoryImage.h"
 #include "core/link/Frame.h"
 #include "core/link/Protocol.h"
-#include "core/shell/Engine.h"
+#include "core/engine/Engine.h"
 
 namespace tarkon {
 namespace {

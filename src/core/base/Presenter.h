@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/image/HexView.h"
+#include "core/base/HexView.h"
 
 namespace tarkon {
 

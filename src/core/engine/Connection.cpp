@@ -3,8 +3,8 @@
 
 #include "core/link/Frame.h"
 #include "core/link/Protocol.h"
-#include "core/shell/Engine.h"
-#include "core/shell/Format.h"
+#include "core/engine/Engine.h"
+#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {

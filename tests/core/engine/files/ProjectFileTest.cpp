@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/image/ProjectFile.h"
+#include "core/engine/ProjectFile.h"
 #include "core/image/files/FilesBench.h"
-#include "core/shell/Format.h"
+#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {

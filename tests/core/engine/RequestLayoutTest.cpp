@@ -9,7 +9,7 @@
 
 #include "core/link/Frame.h"
 #include "core/link/Protocol.h"
-#include "core/shell/Engine.h"
+#include "core/engine/Engine.h"
 #include "support/FakeLink.h"
 #include "support/RecordingPresenter.h"
 

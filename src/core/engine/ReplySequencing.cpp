@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/image/Checksums.h"
+#include "core/base/Checksums.h"
 #include "core/image/MemoryImage.h"
 #include "core/image/RangeReport.h"
 #include "core/image/Views.h"
@@ -12,8 +12,8 @@
 #include "core/link/Protocol.h"
 #include "core/link/ResultCodes.h"
 #include "core/options/OptionImage.h"
-#include "core/shell/Engine.h"
-#include "core/shell/Format.h"
+#include "core/engine/Engine.h"
+#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {
