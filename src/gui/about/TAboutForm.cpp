@@ -1,0 +1,34 @@
+#include "gui/about/TAboutForm.h"
+
+#include <QFont>
+
+#include "ui_TAboutForm.h"
+
+#ifndef TARKON_VERSION
+#error "TARKON_VERSION comes from the build"
+#endif
+#ifndef TARKON_RELEASE_DATE
+#error "TARKON_RELEASE_DATE comes from the build"
+#endif
+
+TAboutForm::TAboutForm(QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TAboutForm>()) {
+  m_ui->setupUi(this);
+  QFont title = m_ui->ProductName->font();
+  title.setBold(true);
+  title.setPointSizeF(title.pointSizeF() * 1.4);
+  m_ui->ProductName->setFont(title);
+  m_ui->Version->setText(versionText());
+  m_ui->ReleaseDate->setText(releaseDateText());
+  connect(m_ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TAboutForm::~TAboutForm() = default;
+
+QString TAboutForm::versionText() {
+  return tr("Version %1").arg(QStringLiteral(TARKON_VERSION));
+}
+
+QString TAboutForm::releaseDateText() {
+  return tr("Date %1").arg(QStringLiteral(TARKON_RELEASE_DATE));
+}

@@ -1,0 +1,27 @@
+// The About box: the product title, the version of this build and its date. Modal, opened from
+// the Help menu; it lives as long as the main window.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TAboutForm;
+}
+
+class TAboutForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TAboutForm(QWidget* parent = nullptr);
+  ~TAboutForm() override;
+
+  static QString versionText();
+  static QString releaseDateText();
+
+ private:
+  std::unique_ptr<Ui::TAboutForm> m_ui;
+};
+
+// The name the window code knows the box by.
+using TAboutBox = TAboutForm;

@@ -1,0 +1,144 @@
+#include "gui/chipdialog/TCHipSelectForm.h"
+
+#include <QListWidgetItem>
+#include <QShowEvent>
+#include <QSignalBlocker>
+
+#include "core/chips/Catalogue.h"
+#include "core/engine/Engine.h"
+#include "ui_TCHipSelectForm.h"
+
+namespace {
+
+// List items carry their catalogue position: with a filter the row is not the position.
+constexpr int kPositionRole = Qt::UserRole;
+
+QString ToQString(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int PositionOf(const QListWidgetItem* item) {
+  return item != nullptr ? item->data(kPositionRole).toInt() : -1;
+}
+
+}  // namespace
+
+TCHipSelectForm::TCHipSelectForm(tarkon::Engine& engine, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TCHipSelectForm>()), m_engine(engine) {
+  m_ui->setupUi(this);
+  connect(m_ui->ListBoxSeries, &QListWidget::currentRowChanged, this,
+          &TCHipSelectForm::ListBoxSeriesClick);
+  connect(m_ui->ListBoxChips, &QListWidget::currentRowChanged, this,
+          &TCHipSelectForm::ListBoxChipsClick);
+  // The first click of a double click has already highlighted the chip.
+  connect(m_ui->ListBoxChips, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem*) { BitBtnOKClick(); });
+  connect(m_ui->BitBtnOK, &QPushButton::clicked, this, [this] {
+    BitBtnOKClick();
+    accept();
+  });
+  connect(m_ui->BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(m_ui->EditFilter, &QLineEdit::textChanged, this, &TCHipSelectForm::EditFilterChange);
+}
+
+TCHipSelectForm::~TCHipSelectForm() = default;
+
+QString TCHipSelectForm::selectedChipText() const {
+  return m_ui->EditSelChip->text();
+}
+
+int TCHipSelectForm::seriesPosition() const {
+  return PositionOf(m_ui->ListBoxSeries->currentItem());
+}
+
+int TCHipSelectForm::chipPosition() const {
+  return PositionOf(m_ui->ListBoxChips->currentItem());
+}
+
+void TCHipSelectForm::showEvent(QShowEvent* event) {
+  // A window manager showing the dialog again (after minimising) is no new opening.
+  if (!event->spontaneous()) FormShow();
+  QDialog::showEvent(event);
+}
+
+void TCHipSelectForm::FormShow() {
+  m_model.FormShow(m_engine.job().ChipDialogFamily);
+  {
+    const QSignalBlocker blocker(m_ui->EditFilter);
+    m_ui->EditFilter->clear();
+  }
+  fillSeriesList();
+}
+
+void TCHipSelectForm::EditFilterChange() {
+  fillSeriesList();
+}
+
+bool TCHipSelectForm::chipMatches(const tarkon::ChipSeries& series, std::string_view chip) const {
+  const QString filter = m_ui->EditFilter->text().trimmed();
+  return filter.isEmpty() || ToQString(chip).contains(filter, Qt::CaseInsensitive) ||
+         ToQString(series.name).contains(filter, Qt::CaseInsensitive);
+}
+
+bool TCHipSelectForm::seriesMatches(const tarkon::ChipSeries& series) const {
+  for (const auto chip : series.chips) {
+    if (chipMatches(series, chip)) return true;
+  }
+  return false;
+}
+
+// Fills the series list of the family (the matching ones under a filter), highlights the first
+// and fills its chips.
+void TCHipSelectForm::fillSeriesList() {
+  {
+    const QSignalBlocker blocker(m_ui->ListBoxSeries);
+    m_ui->ListBoxSeries->clear();
+    const auto seriesList = tarkon::CatalogueSeries(m_model.family());
+    for (std::size_t position = 0; position < seriesList.size(); ++position) {
+      if (!seriesMatches(seriesList[position])) continue;
+      auto* item = new QListWidgetItem(ToQString(seriesList[position].name));
+      item->setData(kPositionRole, static_cast<int>(position));
+      m_ui->ListBoxSeries->addItem(item);  // the list owns the item
+    }
+    if (m_ui->ListBoxSeries->count() > 0) m_ui->ListBoxSeries->setCurrentRow(0);
+  }
+  ListBoxSeriesClick();
+}
+
+void TCHipSelectForm::ListBoxSeriesClick() {
+  const int series = seriesPosition();
+  {
+    const QSignalBlocker blocker(m_ui->ListBoxChips);
+    m_ui->ListBoxChips->clear();
+    if (series >= 0) {
+      m_model.ListBoxSeriesClick(static_cast<uint8_t>(series));
+      const tarkon::ChipSeries& entry = *tarkon::CatalogueSeriesAt(m_model.family(), series);
+      for (std::size_t position = 0; position < entry.chips.size(); ++position) {
+        if (!chipMatches(entry, entry.chips[position])) continue;
+        auto* item = new QListWidgetItem(ToQString(entry.chips[position]));
+        item->setData(kPositionRole, static_cast<int>(position));
+        m_ui->ListBoxChips->addItem(item);
+      }
+      if (m_ui->ListBoxChips->count() > 0) m_ui->ListBoxChips->setCurrentRow(0);
+    }
+  }
+  // Without a series (a filter that matches nothing) there is no choice to confirm.
+  m_ui->BitBtnOK->setEnabled(series >= 0);
+  ListBoxChipsClick();
+}
+
+void TCHipSelectForm::ListBoxChipsClick() {
+  const int chip = chipPosition();
+  if (chip < 0) {
+    m_model.ListBoxChipsClick(tarkon::kNoSelection);
+    return;
+  }
+  m_model.ListBoxChipsClick(static_cast<uint8_t>(chip));
+  m_ui->EditSelChip->setText(QString::fromStdString(m_model.editSelChip()));
+}
+
+void TCHipSelectForm::BitBtnOKClick() {
+  if (seriesPosition() < 0) return;
+  m_model.setEditSelChip(m_ui->EditSelChip->text().toStdString());
+  tarkon::BitBtnOKClick(m_model.choice(), m_engine.job());
+}

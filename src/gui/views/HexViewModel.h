@@ -1,0 +1,52 @@
+// A hexadecimal view of MainImage or OtpImage (HexViewer, EEPDataView): 18 columns, the row's
+// address, its 16 bytes and the row as text, under a fixed header naming the byte columns 0 to F.
+// Rows are formatted by the core when the view paints them, so a view of 131,072 rows costs
+// no more to show than one of ten: the model holds the layout, never the text.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <cstdint>
+#include <span>
+
+#include "core/base/HexView.h"
+#include "core/base/JobState.h"
+
+class QTableView;
+
+class HexViewModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  static constexpr int kAddressColumn = 0;
+  static constexpr int kFirstByteColumn = 1;
+  static constexpr int kTextColumn = 17;
+  static constexpr int kColumnCount = 18;
+
+  HexViewModel(const tarkon::JobState& job, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+
+  // The view shows this run of image rows from now on (rowCount 0: the header only).
+  void showLayout(const tarkon::HexViewLayout& layout);
+  // MainImage changed in the rows at imageOffset and imageOffset + 16 (16-aligned): the view
+  // rows that show them are repainted; rows the view does not show are left alone.
+  void refreshRows(uint32_t imageOffset);
+
+  const tarkon::HexViewLayout& layout() const { return m_layout; }
+
+ private:
+  std::span<const uint8_t> image() const;
+  void refreshImageRow(uint32_t imageRow);
+
+  const tarkon::JobState& m_job;
+  tarkon::HexViewLayout m_layout;
+};
+
+// Puts the model into the view and sets the view up as a hexadecimal grid: a fixed-pitch font,
+// column widths from the font (so it scales with the screen), one fixed row height and no
+// per-row sizing, which keeps 131,072 rows as cheap as ten.
+void SetUpHexView(QTableView* view, HexViewModel* model);
