@@ -105,6 +105,15 @@ TEST_F(ChipDialogTest, SeriesClickFillsChipsAndChipClickCopiesTheName) {
   EXPECT_EQ(edit()->text(), "STM8AudioH66");
   EXPECT_EQ(dialog->seriesPosition(), 5);
   EXPECT_EQ(dialog->chipPosition(), 2);
+
+  // A click on the highlighted chip takes back a typed name.
+  edit()->setText("STM8AudioHXX");
+  Click(chips(), "STM8AudioH66");
+  EXPECT_EQ(edit()->text(), "STM8AudioH66");
+  // Keys move the highlight as clicks do.
+  chips()->setFocus();
+  QTest::keyClick(chips(), Qt::Key_Up);
+  EXPECT_EQ(edit()->text(), "STM8AudioH78");
   // Clicks alone write nothing into the job.
   EXPECT_EQ(bench.job().SeriesCode, 0);
   EXPECT_EQ(bench.job().FlashSizeKB, 128);
@@ -175,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{true, "STM8ALxxx", "STM8AL3136", 0xC0, 8, 256, 0x8000, 0x9FFF,
                                  0x4000, 0x40FF, "8K", "256Byte", "EEP Data"},
                       ChoiceCase{false, "STM32F429xx", "STM32F429ZI", 0x4A, 2048, 0, 0x08000000,
-                                 0x081FFFFF, 0x08080000, 0x08080FFF, "2048K", "NILL", "OTP Data"}));
+                                 0x081FFFFF, 0x08080000, 0x08080FFF, "2048K", "NILL", "OTP Data"}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& param) {
+      return std::string(param.param.chip);
+    });
 
 TEST_F(ChipDialogTest, TypedNameIsDecodedWhileListsGiveCodeAndIndex) {
   Open(false);

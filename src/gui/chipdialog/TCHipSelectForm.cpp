@@ -26,10 +26,15 @@ int PositionOf(const QListWidgetItem* item) {
 TCHipSelectForm::TCHipSelectForm(tarkon::Engine& engine, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TCHipSelectForm>()), m_engine(engine) {
   m_ui->setupUi(this);
+  // A click counts even on the entry already highlighted (it takes back a typed name); keys
+  // that move the highlight count as clicks too.
   connect(m_ui->ListBoxSeries, &QListWidget::currentRowChanged, this,
+          &TCHipSelectForm::ListBoxSeriesClick);
+  connect(m_ui->ListBoxSeries, &QListWidget::itemClicked, this,
           &TCHipSelectForm::ListBoxSeriesClick);
   connect(m_ui->ListBoxChips, &QListWidget::currentRowChanged, this,
           &TCHipSelectForm::ListBoxChipsClick);
+  connect(m_ui->ListBoxChips, &QListWidget::itemClicked, this, &TCHipSelectForm::ListBoxChipsClick);
   // The first click of a double click has already highlighted the chip.
   connect(m_ui->ListBoxChips, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem*) { BitBtnOKClick(); });
