@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "core/base/Checksums.h"
+#include "core/base/Format.h"
+#include "core/engine/Engine.h"
 #include "core/image/MemoryImage.h"
 #include "core/image/RangeReport.h"
 #include "core/image/Views.h"
 #include "core/image/formats/ElfReader.h"
 #include "core/image/formats/ObjectFile.h"
 #include "core/options/OptionImage.h"
-#include "core/engine/Engine.h"
-#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {
@@ -166,6 +166,42 @@ uint64_t BytesOutsideChip(const JobState& job, bool stm32, std::span<const uint8
   return outside;
 }
 
+// Whether the file put at least one byte into the area (window offsets). Binary files cover
+// their whole range; a text file whose range only partly overlaps the area may still skip it,
+// so it is read twice more into scratch windows of two fills: a byte it wrote reads the same
+// in both.
+bool FileWritesInto(const Placement& placement, std::size_t windowSize, const LoadResult& result,
+                    OffsetRange area) {
+  if (!result.hasData || area.first > area.last) return false;
+  const int64_t first = int64_t{result.start} - placement.offsetBase + placement.destinationOffset;
+  const int64_t last = int64_t{result.end} - placement.offsetBase + placement.destinationOffset;
+  const int64_t overlap = area.Overlap(first, last);
+  if (overlap == 0) return false;
+  if (placement.contiguous || overlap == last - first + 1) return true;
+  std::vector<uint8_t> low(windowSize, 0x00);
+  std::vector<uint8_t> high(windowSize, 0xFF);
+  if (!ReadInto(placement, low).ok || !ReadInto(placement, high).ok) return false;
+  const int64_t from = std::max(first, area.first);
+  const int64_t to = std::min(last, area.last);
+  for (int64_t o = from; o <= to; ++o) {
+    const auto i = static_cast<std::size_t>(o);
+    if (low[i] == high[i]) return true;
+  }
+  return false;
+}
+
+// Why a data file that loaded gives nothing to its area: it holds no data, or all of it lies
+// elsewhere.
+std::string NothingForAreaError(const fs::path& path, const LoadResult& result, const char* area,
+                                uint64_t first, uint64_t last) {
+  if (!result.hasData && result.outsideBytes == 0) {
+    return Format("%s: the file holds no data", DisplayName(path).c_str());
+  }
+  return Format("%s: no byte of the file lies in the %s 0x%08llX to 0x%08llX",
+                DisplayName(path).c_str(), area, static_cast<unsigned long long>(first),
+                static_cast<unsigned long long>(last));
+}
+
 // "YYYY-MM-DD HH:MM:SS" of the file's last write, local time; empty when it cannot be had.
 std::string FileDateText(const fs::path& path) {
   std::error_code code;
@@ -269,6 +305,9 @@ FileKind FileKindOf(const fs::path& path) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   if (ext == "ELF" || ext == "AXF" || ext == "OUT") return FileKind::Elf;
+  // Names toolchains give S-records of 24- and 32-bit addresses, and Intel HEX.
+  if (ext == "S28" || ext == "S37" || ext == "SREC" || ext == "MOT") return FileKind::Srec;
+  if (ext == "IHEX") return FileKind::Hex;
   if (ext.size() < 3) return FileKind::Unknown;
   const std::string_view first3(ext.data(), 3);
   if (first3 == "HEX") return FileKind::Hex;
@@ -358,7 +397,7 @@ bool LoadObjectFile(Engine& engine, const fs::path& path) {
 bool LoadEepDataFile(Engine& engine, const fs::path& path) {
   if (!ChipChosen(engine)) return false;
   JobState& job = engine.job();
-  if (!EepLinesOnly(job)) {
+  if (!EepLinesOnly(job) || job.EepSize == 0) {
     Log(engine, ">此芯片没有EEPROM，未加载EEP数据文件！");
     return false;
   }
@@ -395,30 +434,34 @@ bool LoadEepDataFile(Engine& engine, const fs::path& path) {
   if (!placement.read) {
     Log(engine, kInvalidFormat);
   } else {
+    // A refused file leaves the image as it was: nothing half-read, nothing outside the EEPROM
+    // changed by a file that gives the EEPROM nothing.
+    const std::vector<uint8_t> before(window.begin(), window.end());
     const LoadResult result = ReadInto(placement, window);
+    const OffsetRange eep = WindowRange(job.ChipEepStart, job.ChipEepEnd, stm32);
     if (!result.ok) {
       Log(engine, kReadFailed + result.error);
+    } else if (!FileWritesInto(placement, window.size(), result, eep)) {
+      Log(engine, kReadFailed + NothingForAreaError(path, result, "data-EEPROM area",
+                                                    job.ChipEepStart, job.ChipEepEnd));
     } else {
       loaded = true;
       ReportOutsideImage(engine, "EEP数据文件", result.outsideBytes);
-      if (result.hasData && job.EepSize != 0) {
-        // EEPROM files write MainImage at their own addresses: say when that reaches past the
-        // EEPROM, where it changes the flash data or nothing the chip receives.
-        const int64_t first =
-            int64_t{result.start} - placement.offsetBase + placement.destinationOffset;
-        const int64_t last =
-            int64_t{result.end} - placement.offsetBase + placement.destinationOffset;
-        const OffsetRange eep = WindowRange(job.ChipEepStart, job.ChipEepEnd, stm32);
-        if (eep.Overlap(first, last) != last - first + 1) {
-          const uint32_t base = ImageBase(stm32);
-          Log(engine, Format(">警告：EEP数据文件的数据范围 0x%llX 至 0x%llX 超出芯片的EEPROM范围 "
-                             "0x%X 至 0x%X！",
-                             static_cast<unsigned long long>(first + base),
-                             static_cast<unsigned long long>(last + base), job.ChipEepStart,
-                             job.ChipEepEnd));
-        }
+      // EEPROM files write MainImage at their own addresses: say when that reaches past the
+      // EEPROM, where it changes the flash data or nothing the chip receives.
+      const int64_t first =
+          int64_t{result.start} - placement.offsetBase + placement.destinationOffset;
+      const int64_t last = int64_t{result.end} - placement.offsetBase + placement.destinationOffset;
+      if (eep.Overlap(first, last) != last - first + 1) {
+        const uint32_t base = ImageBase(stm32);
+        Log(engine,
+            Format(">警告：EEP数据文件的数据范围 0x%llX 至 0x%llX 超出芯片的EEPROM范围 "
+                   "0x%X 至 0x%X！",
+                   static_cast<unsigned long long>(first + base),
+                   static_cast<unsigned long long>(last + base), job.ChipEepStart, job.ChipEepEnd));
       }
     }
+    if (!loaded) std::copy(before.begin(), before.end(), window.begin());
   }
 
   ShowEepView(engine, stm32);
@@ -444,18 +487,21 @@ bool LoadOtpFile(Engine& engine, const fs::path& path) {
       Log(engine, kInvalidFormat);
       return false;
   }
-  if (!result.ok) {
+  if (!result.ok || !result.hasData) {
     // OTP bits cannot be taken back: a half-read image must not be written, so it goes back to
-    // blank (0xFF programs nothing).
-    Log(engine, kReadFailed + result.error);
+    // blank (0xFF programs nothing). A file with no byte for the OTP area is no OTP data.
+    Log(engine, kReadFailed + (result.ok ? NothingForAreaError(path, result, "OTP area", kOtpBase,
+                                                               kOtpBase + kOtpImageSize - 1)
+                                         : result.error));
     InitialDataBuffer(job.OtpImage, kOtpLastRow, 0xFF);
   }
   ShowOtpView(job, engine.presenter());
   job.EepCheck = GetDorlinCheckSum(job.OtpImage, 0, kOtpImageSize - 1);
   job.EepSum = NegatedByteSum(job.OtpImage, 0, kOtpImageSize - 1);
   Log(engine, Format(">OTP Data CheckSum  = 0x%04X", job.EepSum));
-  if (result.ok) ReportOutsideImage(engine, "OTP数据文件", result.outsideBytes);
-  return result.ok;
+  const bool loaded = result.ok && result.hasData;
+  if (loaded) ReportOutsideImage(engine, "OTP数据文件", result.outsideBytes);
+  return loaded;
 }
 
 bool LoadOptionByteFile(Engine& engine, const fs::path& path) {
@@ -483,10 +529,19 @@ bool LoadOptionByteFile(Engine& engine, const fs::path& path) {
       known = false;
       break;
   }
-  if (!known || !result.ok) {
-    // Option bytes from a file that was not read would be the fill value, which on STM32 lines
-    // means read protection: the chip's bytes stay as they were instead.
-    Log(engine, known ? kReadFailed + result.error : std::string(kInvalidFormat));
+  if (!known || !result.ok || !result.hasData) {
+    // Option bytes from a file that was not read, or that gives the option area nothing, would
+    // be the fill value, which on STM32 lines means read protection: the bytes stay as they
+    // were instead.
+    if (!known) {
+      Log(engine, kInvalidFormat);
+    } else if (!result.ok) {
+      Log(engine, kReadFailed + result.error);
+    } else {
+      const uint32_t first = FileKindOf(path) == FileKind::Bin ? 0 : base;
+      Log(engine, kReadFailed + NothingForAreaError(path, result, "option-byte area", first,
+                                                    first + kOptionImageSize - 1));
+    }
     job.OptionImage = before;
     return false;
   }

@@ -14,7 +14,8 @@ class Engine;
 
 // What a file's extension says it holds. Only the first three characters of the extension
 // count for the classic kinds (letters in any case, digits exactly): HEX, A43, BIN, S1 and a
-// digit (S-record), TXT. ELF files are named by the whole extension: .elf, .axf or .out.
+// digit (S-record), TXT. Other names count by the whole extension: .elf, .axf and .out are ELF,
+// .s28, .s37, .srec and .mot S-records, .ihex Intel HEX.
 enum class FileKind { Hex, A43, Bin, Srec, Txt, Elf, None, Unknown };
 
 FileKind FileKindOf(const std::filesystem::path& path);
@@ -29,7 +30,10 @@ FileKind FileKindOf(const std::filesystem::path& path);
 // byte count.
 bool LoadObjectFile(Engine& engine, const std::filesystem::path& path);
 
-// Overlays data-EEPROM data on MainImage (STM8 and STM32L1 only).
+// The three loaders below refuse a file that gives their area no byte (an empty file, or one
+// whose data all lies elsewhere), as the object loader refuses a file without data.
+// Overlays data-EEPROM data on MainImage (STM8 and STM32L1 only); a refused file leaves the
+// image as it was.
 bool LoadEepDataFile(Engine& engine, const std::filesystem::path& path);
 // Reads OTP data into a blank OtpImage (STM32F2/F4 only).
 bool LoadOtpFile(Engine& engine, const std::filesystem::path& path);

@@ -38,7 +38,10 @@ TEST(FileKind, ByExtension) {
       {"prog.hEx", FileKind::Hex},     {"prog.hexfile", FileKind::Hex},  // three characters count
       {"prog.a43", FileKind::A43},     {"prog.Bin", FileKind::Bin},
       {"prog.S19", FileKind::Srec},    {"prog.s10", FileKind::Srec},
-      {"prog.s28", FileKind::Unknown}, {"prog.srec", FileKind::Unknown},
+      {"prog.s28", FileKind::Srec},    {"prog.srec", FileKind::Srec},
+      {"prog.S37", FileKind::Srec},    {"prog.mot", FileKind::Srec},
+      {"prog.IHEX", FileKind::Hex},    {"prog.s29", FileKind::Unknown},
+      {"prog.sre", FileKind::Unknown}, {"prog.ihx", FileKind::Unknown},
       {"prog.txt", FileKind::Txt},     {"prog.elf", FileKind::Elf},
       {"prog.AXF", FileKind::Elf},     {"prog.out", FileKind::Elf},
       {"prog", FileKind::None},        {"dir.d/prog", FileKind::None},
@@ -70,7 +73,7 @@ TEST_F(DataFiles, UnknownKindsAreRefusedAndLeaveTheJobNotLoaded) {
   Choose(true, "STM8S105C6");
   const auto bytes = PseudoRandomBytes(64, 3);
   ASSERT_TRUE(SrecCat(dir, {{0x8000, bytes}}, dir / "good.s19", "-motorola"));
-  for (const char* name : {"prog.s28", "prog.srec"}) {
+  for (const char* name : {"prog.s29", "prog.sre"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(LoadObjectFile(engine, dir / "good.s19"));
     fs::copy_file(dir / "good.s19", dir / name, fs::copy_options::overwrite_existing);
@@ -78,6 +81,27 @@ TEST_F(DataFiles, UnknownKindsAreRefusedAndLeaveTheJobNotLoaded) {
     EXPECT_FALSE(LoadObjectFile(engine, dir / name));
     EXPECT_EQ(presenter.LogFrom(mark), std::vector<std::string>{"读取文件失败：无效的文件格式!"});
     EXPECT_EQ(job().ObjectLoaded, 0);
+  }
+}
+
+TEST_F(DataFiles, ToolchainNamesForSRecordsAndIntelHexLoad) {
+  TARKON_REQUIRE_TOOL("srec_cat", "srecord");
+  Choose(false, "STM32F103C8");
+  const auto bytes = PseudoRandomBytes(0x40, 21);
+  const struct {
+    const char* name;
+    const char* format;
+  } cases[] = {{"prog.s28", "-motorola"},
+               {"prog.S37", "-motorola"},
+               {"prog.srec", "-motorola"},
+               {"prog.mot", "-motorola"},
+               {"prog.ihex", "-intel"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(SrecCat(dir, {{0x08000100, bytes}}, dir / c.name, c.format));
+    ASSERT_TRUE(LoadObjectFile(engine, dir / c.name));
+    EXPECT_EQ(ImageBytes(job(), 0x100, bytes.size()), bytes);
+    EXPECT_EQ(job().FileStartAddr, 0x08000100);
   }
 }
 
