@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "core/base/Format.h"
 #include "core/base/Numbers.h"
@@ -20,6 +22,19 @@ std::optional<uint64_t> ReadNumber(std::string_view text, uint64_t max) {
   const auto value = ParseInteger64(text);
   if (!value || *value < 0 || static_cast<uint64_t>(*value) > max) return std::nullopt;
   return static_cast<uint64_t>(*value);
+}
+
+// Whether two paths name one file, also through links and ".." (neither needs to exist).
+bool SamePath(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  if (a == b) return true;
+  std::error_code codeA;
+  std::error_code codeB;
+  const auto canonicalA =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(a, codeA), codeA);
+  const auto canonicalB =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(b, codeB), codeB);
+  return !codeA && !codeB && canonicalA == canonicalB;
 }
 
 }  // namespace
@@ -48,7 +63,7 @@ std::string CliUsage() {
          "  --project FILE.prj  the job from a project file\n"
          "  --family stm8|stm32 the chip family (default: from the chip name)\n"
          "  --chip NAME         the chip, as listed by 'chips' (letter case ignored)\n"
-         "  --file OBJECT       object file (.hex, .s19, .txt, .a43, .bin)\n"
+         "  --file OBJECT       object file (.hex, .s19, .srec, .txt, .a43, .bin, .elf)\n"
          "  --eeprom FILE       data-EEPROM file\n"
          "  --otp FILE          OTP data file (STM32F2/F4)\n"
          "  --options FILE      option-byte file\n"
@@ -221,6 +236,11 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
   }
   if ((!options.saveFlash.empty() || !options.saveEeprom.empty()) && options.command != "read") {
     error = "--save and --save-eeprom belong to the read command.";
+    return false;
+  }
+  if (!options.saveFlash.empty() && SamePath(options.saveFlash, options.saveEeprom)) {
+    error = "--save and --save-eeprom name the same file " + options.saveEeprom +
+            ": the EEPROM would replace the flash.";
     return false;
   }
   if (!options.project.empty() && (options.familyStm8 || !options.chip.empty())) {

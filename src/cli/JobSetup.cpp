@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "cli/Commands.h"
+#include "core/engine/SerialNumberCheck.h"
 
 namespace tarkon::cli {
 namespace {
@@ -85,6 +86,18 @@ ExitStatus SetUpJob(Session& session, const CliOptions& options) {
   if (status != ExitStatus::Success) return status;
 
   const JobState& job = session.engine().job();
+  // A serial number that would not reach the chip whole stops here, before the programmer is
+  // contacted; a project's own settings were checked as it loaded.
+  if (session.engine().controls().CheckBoxSN) {
+    const SerialNumberCheck check = CheckSerialNumberSettings(job, session.engine().controls());
+    if (check.field != SerialField::None) {
+      out.Error("The serial-number settings cannot be used: " + check.problem);
+      const bool fromOptions = options.serialNumber || options.serialStep ||
+                               options.serialAddress || options.serialOrderSt ||
+                               options.eepromWrite;
+      return fromOptions ? ExitStatus::Usage : ExitStatus::BadInput;
+    }
+  }
   if (const std::string restriction = CommandChipRestriction(options.command, job);
       !restriction.empty()) {
     out.Error(restriction);

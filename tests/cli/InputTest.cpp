@@ -27,7 +27,9 @@ TEST_P(RefusedInput, NamesTheFileAndSendsNothing) {
   Files files;
   files.Write("corrupt.hex", ":10800000000102030405060708090A0B0C0D0E0FF8\n:0480100011ZZ\n");
   files.Write("good.hex", ":04800000DEADBEEF44\n:00000001FF\n");
-  files.Write("prog.s28", "S00600004844521B\n");
+  files.Write("prog.s29", "S00600004844521B\n");
+  files.Write("end.hex", ":00000001FF\n");
+  files.Write("empty.bin", "");
   SimProgram sim;
   QStringList args{"auto", "--port", sim.port()};
   for (QString option : bad.options) args << option.replace("{dir}", files.path("."));
@@ -54,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "corrupt.hex",
                  "line 2"},
         BadInput{"UnknownExtension",
-                 {"--chip", "STM8S105C6", "--file", "{dir}/prog.s28"},
-                 "prog.s28",
+                 {"--chip", "STM8S105C6", "--file", "{dir}/prog.s29"},
+                 "prog.s29",
                  "无效的文件格式"},
         BadInput{"MissingObject",
                  {"--chip", "STM8S105C6", "--file", "{dir}/absent.hex"},
@@ -66,28 +68,37 @@ INSTANTIATE_TEST_SUITE_P(
             {"--chip", "STM8S105C6", "--file", "{dir}/good.hex", "--eeprom", "{dir}/corrupt.hex"},
             "EEPROM file",
             "line 2"},
+        BadInput{"OptionFileWithoutData",
+                 {"--chip", "STM8S105C6", "--file", "{dir}/good.hex", "--options", "{dir}/end.hex"},
+                 "option-byte file",
+                 "end.hex: the file holds no data"},
+        BadInput{
+            "EmptyEepromFile",
+            {"--chip", "STM8S105C6", "--file", "{dir}/good.hex", "--eeprom", "{dir}/empty.bin"},
+            "EEPROM file",
+            "empty.bin: the file holds no data"},
         BadInput{"MissingProject", {"--project", "{dir}/absent.prj"}, "absent.prj", "absent.prj"}),
     [](const testing::TestParamInfo<BadInput>& param) { return std::string(param.param.name); });
 
 // The lines of a project for an STM8S105C6 (series 0xD6, position 10, 32 KB, 1 KB EEPROM).
-QByteArray Stm8Project(const QString& objectPath) {
-  const QStringList lines{";TarkonSTx Project File V1!",
-                          "STM8xx",
-                          "STM8S105C6",
-                          "0",
-                          "1024",
-                          "32",
-                          "0",
-                          "214",
-                          "10",
-                          "ROM=32",
-                          "EEP=1024",
-                          "EnPrg EEP=Ture",
-                          "Prog I/F =5V",
-                          "S/N is Disabled!",
-                          "Number Control is Diabled!",
-                          objectPath,
-                          "End of File!"};
+QByteArray Stm8Project(const QString& objectPath, const QStringList& serialNumber = {}) {
+  QStringList lines{";TarkonSTx Project File V1!",
+                    "STM8xx",
+                    "STM8S105C6",
+                    "0",
+                    "1024",
+                    "32",
+                    "0",
+                    "214",
+                    "10",
+                    "ROM=32",
+                    "EEP=1024",
+                    "EnPrg EEP=Ture",
+                    "Prog I/F =5V"};
+  const QStringList rest{"Number Control is Diabled!", objectPath, "End of File!"};
+  lines += serialNumber.isEmpty() ? QStringList{"S/N is Disabled!"}
+                                  : QStringList{"S/N is Enabled!", "1"} + serialNumber;
+  lines += rest;
   return (lines.join("\r\n") + "\r\n").toLocal8Bit();
 }
 
@@ -101,6 +112,32 @@ TEST(Project, SetsUpTheJobForAnAutomaticRun) {
   EXPECT_NE(run.out.find("> Load Object File:" + files.path("prog.hex").toStdString()),
             std::string::npos);
   EXPECT_NE(run.out.find(">芯片 ：写Option Byte操作成功！"), std::string::npos);
+}
+
+// Serial-number settings a chip cannot take are bad input, found before the programmer is
+// contacted: nothing reaches the simulator.
+TEST(Project, SerialNumbersNoChipCanTakeAreBadInput) {
+  Files files;
+  files.Write("prog.hex", ":04800000DEADBEEF44\n:00000001FF\n");
+  const struct {
+    QStringList serialNumber;  // SNEdit, GainEdit, AddrEdit
+    const char* error;
+  } cases[] = {
+      {{"zzz", "1", "0xFFF0"}, "line 16"},
+      {{"0x1", "0", "0xFFF0"}, "line 17"},
+      {{"0x1", "1", "0xFFFE"}, "line 18"},
+  };
+  SimProgram sim;
+  for (const auto& c : cases) {
+    files.Write("job.prj", Stm8Project(files.path("prog.hex"), c.serialNumber));
+    const CliResult run =
+        RunCli({"auto", "--port", sim.port(), "--project", files.path("job.prj")});
+    EXPECT_EQ(run.exitCode, 6) << run.out << run.err;
+    EXPECT_NE(run.err.find(std::string("工程文件第 ") + (c.error + 5) + " 行"), std::string::npos)
+        << run.err;
+  }
+  QThread::msleep(300);
+  EXPECT_EQ(sim.log().find('#'), std::string::npos) << sim.log();
 }
 
 TEST(Project, MovedObjectFileIsBadInputUnlessGivenAnew) {

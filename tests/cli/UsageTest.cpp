@@ -56,6 +56,8 @@ TEST(CommandLine, RefusesWhatItCannotTake) {
       {{"auto", "--port", "/dev/x", "--simulate"}, "either --port or --simulate"},
       {{"auto", "--project", "a.prj", "--chip", "STM8S105C6"}, "cannot go with --project"},
       {{"auto", "verify"}, "Unexpected argument"},
+      {{"read", "--save", "f.bin", "--save-eeprom", "f.bin"}, "name the same file"},
+      {{"read", "--save", "d/../f.bin", "--save-eeprom", "./f.bin"}, "name the same file"},
   };
   for (const Refusal& r : refusals) {
     CliOptions o;
@@ -81,6 +83,11 @@ TEST(CommandLine, JobsThatDoNotFitTheChipAreUsageErrors) {
       {{"verify-otp", "--chip", "STM32F407VG"}, "needs the OTP data"},
       {{"read", "--chip", "STM32F103C8", "--save-eeprom", "e.bin"}, "has no data EEPROM"},
       {{"read", "--chip", "STM32L151C8", "--voltage", "5"}, "3.3 V only"},
+      // A serial number the chip would get in part, nowhere, or the same on every chip.
+      {{"auto", "--chip", "STM8S105C6", "--sn", "0x12345678", "--sn-addr", "0xFFFE"},
+       "序列号地址 0x0000FFFE 至 0x00010001 不全在芯片的Flash范围 0x00008000 至 0x0000FFFF"},
+      {{"auto", "--chip", "STM32F103C8", "--sn", "1"}, "序列号地址 0x0000FFF0 至 0x0000FFF3"},
+      {{"download", "--chip", "STM8S105C6", "--sn-step", "0"}, "每个芯片都会得到相同的序列号"},
   };
   for (const auto& c : cases) {
     const CliResult run = RunCli(c.args + QStringList{"--port", "/dev/null"});

@@ -1,11 +1,12 @@
 // The operation commands of the toolbar and the Execute menu, and the settings they collect.
 // A command checks its preconditions, prepares the job, logs one line and sends the first
 // request; the reply handling carries the operation on from there.
-#include "core/link/Protocol.h"
-#include "core/options/OptionImage.h"
-#include "core/engine/Engine.h"
 #include "core/base/Format.h"
 #include "core/base/Numbers.h"
+#include "core/engine/Engine.h"
+#include "core/engine/SerialNumberCheck.h"
+#include "core/link/Protocol.h"
+#include "core/options/OptionImage.h"
 
 namespace tarkon {
 
@@ -70,6 +71,13 @@ bool Engine::CollectSettings() {
       return false;
     }
     job_.SnAddress = static_cast<uint32_t>(*address);
+    // A number the chip would get in part, or not at all, or the same on every chip, is
+    // refused before anything is sent.
+    const SerialNumberCheck check = CheckSerialNumberSettings(job_, controls_);
+    if (check.field != SerialField::None) {
+      presenter_.ShowInformation(check.problem);
+      return false;
+    }
   } else {
     job_.SnValue = 0;
     job_.SnAddress = 0xFFFFFFFF;

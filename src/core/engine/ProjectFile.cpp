@@ -8,12 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/Format.h"
+#include "core/base/Numbers.h"
+#include "core/chips/Catalogue.h"
+#include "core/chips/CatalogueRanges.h"
+#include "core/engine/Engine.h"
+#include "core/engine/SerialNumberCheck.h"
 #include "core/image/formats/ObjectFile.h"
 #include "core/image/formats/WholeFile.h"
 #include "core/options/OptionImage.h"
-#include "core/engine/Engine.h"
-#include "core/base/Format.h"
-#include "core/base/Numbers.h"
 
 namespace tarkon {
 namespace {
@@ -116,6 +119,8 @@ class ProjectLines {
   }
 
   bool AtEnd() const { return m_next >= m_lines.size(); }
+  // The number of the line read last, counted from 1.
+  std::size_t LineNumber() const { return m_next; }
 
   std::optional<int32_t> Integer(std::string_view expected) {
     const auto line = Next(expected);
@@ -142,6 +147,7 @@ bool ApplySerialNumber(Engine& engine, ProjectLines& lines) {
   if (!state) return false;
   const bool on = *state == kSnOn;
   std::array<std::string_view, 4> group;
+  std::array<std::size_t, 4> lineNumbers{};
   if (on) {
     const std::array<std::string_view, 4> expected = {"序列号存储模式", "序列号初值", "序列号增量",
                                                       "序列号地址"};
@@ -149,6 +155,7 @@ bool ApplySerialNumber(Engine& engine, ProjectLines& lines) {
       const auto line = lines.Next(expected[i]);
       if (!line) return false;
       group[i] = *line;
+      lineNumbers[i] = lines.LineNumber();
     }
   }
   controls.CheckBoxSN = on;
@@ -168,7 +175,16 @@ bool ApplySerialNumber(Engine& engine, ProjectLines& lines) {
     presenter.SetControlText("AddrEdit", controls.AddrEdit);
   }
   engine.CheckBoxSNClick();
-  return true;
+  if (!on) return true;
+  // A number that would not reach the chip whole is refused now, before the programmer is
+  // contacted, with the line that holds it.
+  const SerialNumberCheck check = CheckSerialNumberSettings(engine.job(), controls);
+  if (check.field == SerialField::None) return true;
+  const std::size_t line = check.field == SerialField::Value       ? lineNumbers[1]
+                           : check.field == SerialField::Increment ? lineNumbers[2]
+                                                                   : lineNumbers[3];
+  presenter.ShowInformation(Format("工程文件第 %zu 行：%s", line, check.problem.c_str()));
+  return false;
 }
 
 // Lines 15 and 15a: the count limit.
@@ -280,20 +296,51 @@ bool LoadProjectFile(Engine& engine, const fs::path& path) {
   if (!family) return false;
   engine.SelectFamily(*family == kStm8Family, true);
 
+  // Sizes and codes no chip of the family has are refused before the chip is set: a flash size
+  // past the catalogue's would have the programmer sent blocks without end.
+  const uint8_t familyCode = *family == kStm8Family ? kFamilyStm8 : kFamilyStm32;
+  const char* familyName = familyCode == kFamilyStm8 ? "STM8" : "STM32";
+  const FamilyRanges ranges = CatalogueRanges(familyCode);
+  const auto outOfRange = [&](const char* what, int32_t value, int32_t low, int32_t high,
+                              const char* unit) {
+    presenter.ShowInformation(Format("工程文件第 %zu 行：%s %d%s 超出%s芯片的范围（%d 至 %d%s）！",
+                                     lines.LineNumber(), what, value, unit, familyName, low, high,
+                                     unit));
+    return false;
+  };
   const auto name = lines.Next("芯片型号");
   if (!name || !lines.Next("0")) return false;
   const auto eepSize = lines.Integer("EEPROM大小");
   if (!eepSize) return false;
+  if (*eepSize < 0 || *eepSize > ranges.eepMax) {
+    return outOfRange("EEPROM大小", *eepSize, 0, ranges.eepMax, " 字节");
+  }
   job.EepSize = static_cast<uint16_t>(*eepSize);
   const auto flashSize = lines.Integer("Flash大小（KB）");
   if (!flashSize) return false;
+  if (*flashSize < ranges.flashMinKB || *flashSize > ranges.flashMaxKB) {
+    return outOfRange("Flash大小", *flashSize, ranges.flashMinKB, ranges.flashMaxKB, " KB");
+  }
   job.FlashSizeKB = static_cast<uint16_t>(*flashSize);
   if (!lines.Next("0")) return false;
   const auto seriesCode = lines.Integer("系列代码");
   if (!seriesCode) return false;
+  if (*seriesCode < 0 || *seriesCode > 0xFF ||
+      !CatalogueHasSeriesCode(familyCode, static_cast<uint8_t>(*seriesCode))) {
+    presenter.ShowInformation(Format("工程文件第 %zu 行：系列代码 %d 不是%s芯片的系列代码！",
+                                     lines.LineNumber(), *seriesCode, familyName));
+    return false;
+  }
   job.SeriesCode = static_cast<uint8_t>(*seriesCode);
   const auto chipIndex = lines.Integer("芯片序号");
   if (!chipIndex) return false;
+  if (*chipIndex < 0 || *chipIndex > 0xFF ||
+      !CatalogueHasChipAt(familyCode, job.SeriesCode, static_cast<uint8_t>(*chipIndex))) {
+    presenter.ShowInformation(
+        Format("工程文件第 %zu 行：芯片序号 %d 在系列代码 0x%02X 的%s芯片中不存在！",
+               lines.LineNumber(), *chipIndex, job.SeriesCode, familyName));
+    return false;
+  }
   job.ChipIndex = static_cast<uint8_t>(*chipIndex);
   engine.SetMcuName(std::string(*name));
 

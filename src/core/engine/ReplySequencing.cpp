@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "core/base/Checksums.h"
+#include "core/base/Format.h"
+#include "core/chips/Catalogue.h"
+#include "core/chips/CatalogueRanges.h"
+#include "core/engine/Engine.h"
 #include "core/image/MemoryImage.h"
 #include "core/image/RangeReport.h"
 #include "core/image/Views.h"
@@ -12,8 +16,6 @@
 #include "core/link/Protocol.h"
 #include "core/link/ResultCodes.h"
 #include "core/options/OptionImage.h"
-#include "core/engine/Engine.h"
-#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {
@@ -53,7 +55,10 @@ void Engine::StartProgress(uint16_t maximum) {
   job_.BlockIndex = 0;
   job_.RxCount = 0;
   job_.OperationActive = 1;
-  job_.BlockCount = job_.FlashSizeKB;
+  // Never more blocks than the family's largest chip has, whatever the job says: a size no
+  // chip has would otherwise run the 16-bit block index round and round.
+  job_.BlockCount = std::min(job_.FlashSizeKB,
+                             CatalogueRanges(job_.IsStm32 ? kFamilyStm32 : kFamilyStm8).flashMaxKB);
   outcome_ = OperationOutcome::Running;
   lastResultCode_ = 0;
   SetProgress(5);

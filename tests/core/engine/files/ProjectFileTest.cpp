@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Format.h"
 #include "core/engine/ProjectFile.h"
 #include "core/image/files/FilesBench.h"
-#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {
@@ -298,6 +298,7 @@ TEST_F(ProjectFile, LineVariants) {
   lower[5] = "64";
   lower[7] = "7";
   lower[10] = "EEP=0";
+  lower[17] = "0x0800FFF0";  // a serial-number address in this chip's flash
   lower.erase(lower.begin() + 22, lower.end() - 1);
   for (int i = 0; i < 32; ++i) lower.insert(lower.end() - 1, "170");
   ASSERT_TRUE(LoadProjectFile(engine, WriteProject(lower)));
@@ -424,6 +425,48 @@ TEST_F(ProjectFile, FilesThatStopEarly) {
   badOption[25] = "0xZZ";
   EXPECT_FALSE(LoadProjectFile(engine, WriteProject(badOption)));
   EXPECT_EQ(presenter.information.back(), "工程文件第 26 行不是有效的整数：\"0xZZ\"");
+}
+
+// Sizes, codes and serial-number settings no chip can take stop the load at their line, before
+// the chip is set or anything could be sent.
+TEST_F(ProjectFile, ValuesNoChipCanTakeAreRefusedWithTheirLine) {
+  const fs::path object = dir.Write("prog.bin", PseudoRandomBytes(0x100, 28));
+  const auto lines = Stm8Lines(object.string(), Stm8Options());
+  const struct {
+    std::size_t index;  // 0-based line to change
+    const char* value;
+    const char* message;  // the start of the message box
+    bool chipSet;
+  } cases[] = {
+      {5, "65535", "工程文件第 6 行：Flash大小 65535 KB 超出STM8芯片的范围", false},
+      {5, "-1", "工程文件第 6 行：Flash大小 -1 KB 超出STM8芯片的范围", false},
+      {5, "0", "工程文件第 6 行：Flash大小 0 KB 超出STM8芯片的范围", false},
+      {4, "65535", "工程文件第 5 行：EEPROM大小 65535 字节 超出STM8芯片的范围", false},
+      {4, "-1", "工程文件第 5 行：EEPROM大小 -1 字节 超出STM8芯片的范围", false},
+      {7, "153", "工程文件第 8 行：系列代码 153 不是STM8芯片的系列代码！", false},
+      {7, "7", "工程文件第 8 行：系列代码 7 不是STM8芯片的系列代码！", false},
+      {7, "470", "工程文件第 8 行：系列代码 470 不是STM8芯片的系列代码！", false},
+      {8, "200", "工程文件第 9 行：芯片序号 200 在系列代码 0xD6 的STM8芯片中不存在！", false},
+      {8, "-1", "工程文件第 9 行：芯片序号 -1 在系列代码 0xD6 的STM8芯片中不存在！", false},
+      {8, "3", "工程文件第 9 行：芯片序号 3 在系列代码 0xD6 的STM8芯片中不存在！", false},
+      {15, "zzz", "工程文件第 16 行：序列号初值'zzz' is not a valid integer value", true},
+      {16, "0", "工程文件第 17 行：序列号增量 0 为 0", true},
+      {17, "0xFFFE", "工程文件第 18 行：序列号地址 0x0000FFFE 至 0x00010001 不全在", true},
+      {17, "0x00100000", "工程文件第 18 行：序列号地址 0x00100000 至 0x00100003 不全在", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " on line " + std::to_string(c.index + 1));
+    engine.SelectFamily(false, true);  // no chip chosen before the load
+    auto changed = lines;
+    changed[c.index] = c.value;
+    presenter.information.clear();
+    EXPECT_FALSE(LoadProjectFile(engine, WriteProject(changed)));
+    ASSERT_FALSE(presenter.information.empty());
+    EXPECT_TRUE(presenter.information.back().starts_with(c.message))
+        << presenter.information.back();
+    EXPECT_EQ(job().ChipSelected, c.chipSet ? 1 : 0);
+    EXPECT_EQ(job().ObjectLoaded, 0);
+  }
 }
 
 }  // namespace
