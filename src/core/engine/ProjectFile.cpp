@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/chips/CatalogueRanges.h"
 #include "core/engine/Engine.h"
 #include "core/engine/SerialNumberCheck.h"
+#include "core/image/formats/LineSource.h"
 #include "core/image/formats/ObjectFile.h"
 #include "core/image/formats/WholeFile.h"
 #include "core/options/OptionImage.h"
@@ -93,32 +95,39 @@ std::string ComposeProjectFile(const JobState& job, const Controls& controls) {
   return text;
 }
 
-// The lines of a project file, ended by CR LF or LF, read one after the other. A missing line
-// or a line that holds no integer where one is due stops the load with a message box.
+// The lines of a project file, ended by CR LF or LF, read one after the other from the file as
+// they are needed. A missing line, a line too long for any project, or a line that holds no
+// integer where one is due stops the load with a message box.
 class ProjectLines {
  public:
-  ProjectLines(std::string_view text, Presenter& presenter) : m_presenter(presenter) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-      const std::size_t newline = text.find('\n', pos);
-      const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
-      std::string_view line = text.substr(pos, end - pos);
-      if (line.ends_with('\r')) line.remove_suffix(1);
-      m_lines.push_back(line);
-      pos = end + 1;
-    }
+  ProjectLines(formats::LineSource& source, Presenter& presenter)
+      : m_source(source), m_presenter(presenter) {}
+
+  // The next line without a message when there is none.
+  std::optional<std::string> NextQuiet() {
+    formats::TextLine line;
+    if (!m_source.Next(line)) return std::nullopt;
+    ++m_next;
+    std::string_view text = line.whole;
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    return std::string(text);
   }
 
   // The next line; `expected` says what it should hold, for the message when it is missing.
-  std::optional<std::string_view> Next(std::string_view expected) {
-    if (m_next < m_lines.size()) return m_lines[m_next++];
-    m_presenter.ShowInformation(Format("工程文件第 %zu 行缺失（应为%.*s），文件不完整！",
-                                       m_next + 1, static_cast<int>(expected.size()),
-                                       expected.data()));
+  std::optional<std::string> Next(std::string_view expected) {
+    if (auto line = NextQuiet()) return line;
+    if (!m_source.error().empty()) {
+      m_presenter.ShowInformation(
+          Format("工程文件第 %zu 行过长（超过 %zu 个字符），不是工程文件的行！", m_next + 1,
+                 formats::kMaxLineLength));
+    } else {
+      m_presenter.ShowInformation(Format("工程文件第 %zu 行缺失（应为%.*s），文件不完整！",
+                                         m_next + 1, static_cast<int>(expected.size()),
+                                         expected.data()));
+    }
     return std::nullopt;
   }
 
-  bool AtEnd() const { return m_next >= m_lines.size(); }
   // The number of the line read last, counted from 1.
   std::size_t LineNumber() const { return m_next; }
 
@@ -127,15 +136,15 @@ class ProjectLines {
     if (!line) return std::nullopt;
     const auto value = ParseInteger(*line);
     if (!value) {
-      m_presenter.ShowInformation(Format("工程文件第 %zu 行不是有效的整数：\"%.*s\"", m_next,
-                                         static_cast<int>(line->size()), line->data()));
+      m_presenter.ShowInformation(
+          Format("工程文件第 %zu 行不是有效的整数：\"%s\"", m_next, line->c_str()));
     }
     return value;
   }
 
  private:
+  formats::LineSource& m_source;
   Presenter& m_presenter;
-  std::vector<std::string_view> m_lines;
   std::size_t m_next = 0;
 };
 
@@ -146,7 +155,7 @@ bool ApplySerialNumber(Engine& engine, ProjectLines& lines) {
   const auto state = lines.Next("\"S/N is Enabled!\" 或 \"S/N is Disabled!\"");
   if (!state) return false;
   const bool on = *state == kSnOn;
-  std::array<std::string_view, 4> group;
+  std::array<std::string, 4> group;
   std::array<std::size_t, 4> lineNumbers{};
   if (on) {
     const std::array<std::string_view, 4> expected = {"序列号存储模式", "序列号初值", "序列号增量",
@@ -280,14 +289,18 @@ bool LoadProjectFile(Engine& engine, const fs::path& path) {
   Presenter& presenter = engine.presenter();
   presenter.AppendLog("> ------------- Load Project File ------------- ");
 
-  std::string text;
+  std::ifstream in;
+  uint64_t size = 0;
   std::string error;
-  if (!formats::ReadWholeFile(path, text, error)) {
+  if (!formats::OpenInputFile(path, in, size, error)) {
     presenter.ShowInformation("工程文件读取失败：" + error);
     return false;
   }
-  ProjectLines lines(text, presenter);
-  if (lines.AtEnd() || *lines.Next(kHeader) != kHeader) {
+  const std::string displayName = formats::DisplayName(path);
+  formats::FileLineReader source(in, displayName, false);
+  ProjectLines lines(source, presenter);
+  const auto header = lines.NextQuiet();
+  if (!header || *header != kHeader) {
     presenter.ShowInformation("Not Valid Tarkonxx Project File");
     return false;
   }

@@ -6,10 +6,10 @@
 #include <random>
 #include <system_error>
 
+#include "core/base/Format.h"
 #include "core/image/formats/ImageSink.h"
 #include "core/image/formats/ObjectFile.h"
 #include "core/image/formats/WholeFile.h"
-#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {

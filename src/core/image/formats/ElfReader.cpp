@@ -1,11 +1,16 @@
 #include "core/image/formats/ElfReader.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "core/base/Format.h"
 #include "core/image/formats/HexText.h"
 #include "core/image/formats/ImageSink.h"
 #include "core/image/formats/WholeFile.h"
-#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {
@@ -30,36 +35,86 @@ struct Layout {
 constexpr Layout kElf32{52, 28, 32, 42, 44, 46, 48, 4, 32, 0, 4, 12, 16, 20, 40, 28};
 constexpr Layout kElf64{64, 32, 40, 54, 56, 58, 60, 8, 56, 0, 8, 24, 32, 40, 64, 44};
 
-// Little-endian fields of a file whose length has been checked by the caller.
+// Little-endian fields of the file, held in memory or read from the file as they are needed:
+// only the headers and the segment bytes that land in the image are ever read. Callers check
+// every range against Size() first.
 class Bytes {
  public:
-  explicit Bytes(std::span<const uint8_t> file) : m_file(file) {}
+  explicit Bytes(std::span<const uint8_t> file) : m_file(file), m_size(file.size()) {}
+  Bytes(std::ifstream& in, uint64_t size) : m_in(&in), m_size(size) {}
 
-  uint64_t Size() const { return m_file.size(); }
+  uint64_t Size() const { return m_size; }
   // True when [offset, offset + count) lies inside the file, without overflow.
   bool Holds(uint64_t offset, uint64_t count) const {
-    return offset <= m_file.size() && count <= m_file.size() - offset;
+    return offset <= m_size && count <= m_size - offset;
   }
   uint64_t Read(uint64_t offset, std::size_t width) const {
+    std::array<uint8_t, 8> raw{};
+    Fetch(offset, raw.data(), width);
     uint64_t value = 0;
-    for (std::size_t i = width; i-- > 0;) value = (value << 8) | m_file[offset + i];
+    for (std::size_t i = width; i-- > 0;) value = (value << 8) | raw[i];
     return value;
   }
-  const uint8_t* At(uint64_t offset) const { return m_file.data() + offset; }
+  // Hands count bytes from offset to the sink at address; from a file, only the part the
+  // sink keeps is read, in pieces, and the rest is counted.
+  void CopyTo(formats::ImageSink& sink, uint64_t address, uint64_t offset, uint64_t count) const {
+    if (m_in == nullptr) {
+      sink.Store(address, m_file.data() + offset, static_cast<std::size_t>(count));
+      return;
+    }
+    const uint64_t first = std::max(address, sink.WindowStart());
+    const uint64_t stop = std::min(address + count, sink.WindowEnd());
+    uint64_t stored = 0;
+    if (first < stop) {
+      std::vector<uint8_t> piece(
+          static_cast<std::size_t>(std::min<uint64_t>(stop - first, 1 << 16)));
+      for (uint64_t at = first; at < stop;) {
+        const auto n = static_cast<std::size_t>(std::min<uint64_t>(piece.size(), stop - at));
+        Fetch(offset + (at - address), piece.data(), n);
+        sink.Store(at, piece.data(), n);
+        at += n;
+      }
+      stored = stop - first;
+    }
+    sink.Skip(count - stored);
+  }
+  // A file that could not be read where its size said it could.
+  bool Failed() const { return m_failed; }
 
  private:
+  void Fetch(uint64_t offset, uint8_t* out, std::size_t count) const {
+    if (m_in == nullptr) {
+      std::memcpy(out, m_file.data() + offset, count);
+      return;
+    }
+    m_in->seekg(static_cast<std::streamoff>(offset));
+    m_in->read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
+    if (static_cast<std::size_t>(m_in->gcount()) != count) {
+      m_failed = true;
+      m_in->clear();
+      std::memset(out, 0, count);
+    }
+  }
+
   std::span<const uint8_t> m_file;
+  std::ifstream* m_in = nullptr;
+  uint64_t m_size;
+  mutable bool m_failed = false;
 };
 
 class ElfParser {
  public:
-  ElfParser(std::span<const uint8_t> file, uint32_t base, std::span<uint8_t> buffer,
+  ElfParser(const Bytes& bytes, uint32_t base, std::span<uint8_t> buffer,
             std::string_view displayName)
-      : m_bytes(file), m_sink(buffer, base), m_displayName(displayName) {}
+      : m_bytes(bytes), m_sink(buffer, base), m_displayName(displayName) {}
 
   LoadResult Run() {
     std::string reason;
-    if (!Parse(reason)) return formats::Failure(formats::FileError(m_displayName, reason));
+    const bool parsed = Parse(reason);
+    if (m_bytes.Failed()) {
+      return formats::Failure(formats::FileError(m_displayName, "cannot read the file"));
+    }
+    if (!parsed) return formats::Failure(formats::FileError(m_displayName, reason));
     return m_sink.Finish();
   }
 
@@ -136,7 +191,7 @@ class ElfParser {
                    static_cast<unsigned long long>(m_bytes.Size()));
         return false;
       }
-      m_sink.Store(paddr, m_bytes.At(offset), static_cast<std::size_t>(filesz));
+      m_bytes.CopyTo(m_sink, paddr, offset, filesz);
       anyData = true;
     }
     if (!anyData) {
@@ -160,7 +215,7 @@ class ElfParser {
     return true;
   }
 
-  Bytes m_bytes;
+  const Bytes& m_bytes;
   formats::ImageSink m_sink;
   std::string_view m_displayName;
 };
@@ -169,17 +224,19 @@ class ElfParser {
 
 LoadResult ParseElf(std::span<const uint8_t> file, uint32_t base, std::span<uint8_t> buffer,
                     std::string_view displayName) {
-  return ElfParser(file, base, buffer, displayName).Run();
+  const Bytes bytes(file);
+  return ElfParser(bytes, base, buffer, displayName).Run();
 }
 
 LoadResult DoOpenFile_ELF_Routine(const std::filesystem::path& name, uint32_t base,
                                   std::span<uint8_t> buffer) {
-  std::string contents;
+  std::ifstream in;
+  uint64_t size = 0;
   std::string error;
-  if (!formats::ReadWholeFile(name, contents, error)) return formats::Failure(std::move(error));
-  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(contents.data()),
-                                       contents.size());
-  return ParseElf(bytes, base, buffer, formats::DisplayName(name));
+  if (!formats::OpenInputFile(name, in, size, error)) return formats::Failure(std::move(error));
+  const Bytes bytes(in, size);
+  const std::string displayName = formats::DisplayName(name);
+  return ElfParser(bytes, base, buffer, displayName).Run();
 }
 
 }  // namespace tarkon

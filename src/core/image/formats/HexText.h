@@ -1,5 +1,5 @@
-// Pieces the text readers share: the hex digit table, the line walk over a whole file held in
-// memory, and the wording of line errors.
+// Pieces the text readers share: the hex digit table, the record walk over the lines of a file
+// and the wording of line errors.
 #pragma once
 
 #include <array>
@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/image/formats/ImageSink.h"
 #include "core/base/Format.h"
+#include "core/image/formats/ImageSink.h"
+#include "core/image/formats/LineSource.h"
 
 namespace tarkon::formats {
 
@@ -52,52 +53,6 @@ inline std::size_t FirstNonHex(std::string_view text) {
   return i;
 }
 
-inline bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r';
-}
-
-// One line without its terminator and surrounding blanks; indent is the number of blanks cut
-// from its front, so columns in errors count from the start of the line as written.
-struct TextLine {
-  std::string_view text;
-  std::size_t indent = 0;
-  uint32_t number = 0;  // 1-based
-};
-
-// Walks the lines of a file held in memory. Lines end with LF or CR LF; the last line may
-// lack its terminator. A UTF-8 byte order mark, which some Windows editors write, is skipped.
-class LineReader {
- public:
-  explicit LineReader(std::string_view text) : m_text(text) {
-    if (m_text.starts_with("\xEF\xBB\xBF")) m_pos = 3;
-  }
-
-  bool Next(TextLine& line) {
-    if (m_pos >= m_text.size()) return false;
-    const char* begin = m_text.data() + m_pos;
-    const std::size_t left = m_text.size() - m_pos;
-    const void* newline = std::memchr(begin, '\n', left);
-    const std::size_t length =
-        newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - begin) : left;
-    m_pos += newline ? length + 1 : length;
-    ++m_number;
-
-    std::size_t first = 0;
-    std::size_t last = length;
-    while (last > first && IsBlank(begin[last - 1])) --last;
-    while (first < last && IsBlank(begin[first])) ++first;
-    line.text = std::string_view(begin + first, last - first);
-    line.indent = first;
-    line.number = m_number;
-    return true;
-  }
-
- private:
-  std::string_view m_text;
-  std::size_t m_pos = 0;
-  uint32_t m_number = 0;
-};
-
 // A character as an error shows it: printable ASCII quoted, anything else as a byte value.
 inline std::string DescribeChar(char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -124,9 +79,8 @@ inline std::string BadCharacter(const TextLine& line, std::size_t index) {
 // the file with its line and reason, and nothing after the end record is read.
 // record(line, reason, ended) handles one record; `what` names the records ("S-records").
 template <typename RecordFn>
-LoadResult ReadRecords(std::string_view text, std::string_view displayName, std::string_view what,
+LoadResult ReadRecords(LineSource& lines, std::string_view displayName, std::string_view what,
                        const ImageSink& sink, RecordFn record) {
-  LineReader lines(text);
   TextLine line;
   bool anyRecord = false;
   while (lines.Next(line)) {
@@ -139,6 +93,7 @@ LoadResult ReadRecords(std::string_view text, std::string_view displayName, std:
     anyRecord = true;
     if (ended) break;
   }
+  if (!lines.error().empty()) return Failure(lines.error());
   if (!anyRecord) {
     return Failure(FileError(displayName, "the file holds no " + std::string(what)));
   }

@@ -6,8 +6,17 @@
 
 namespace tarkon::formats {
 
+namespace {
+
+constexpr uint64_t kAddressLimit = uint64_t{1} << 32;
+
+}  // namespace
+
+uint64_t ImageSink::WindowEnd() const {
+  return std::min(m_base + m_buffer.size(), kAddressLimit);
+}
+
 void ImageSink::Store(uint64_t address, const uint8_t* data, std::size_t count) {
-  constexpr uint64_t kAddressLimit = uint64_t{1} << 32;
   const uint64_t first = std::max(address, m_base);
   const uint64_t stop = std::min({address + count, m_base + m_buffer.size(), kAddressLimit});
   uint64_t stored = 0;

@@ -17,6 +17,12 @@ class ImageSink {
   // Addresses are 64-bit so that a run past 0xFFFFFFFF is counted, not wrapped.
   void Store(uint64_t address, const uint8_t* data, std::size_t count);
 
+  // Counts bytes the reader knows to lie outside without handing them over.
+  void Skip(uint64_t count) { m_outside += count; }
+  // The addresses Store keeps: from WindowStart() up to, not including, WindowEnd().
+  uint64_t WindowStart() const { return m_base; }
+  uint64_t WindowEnd() const;
+
   // The result of a reader that reached the end of its input without an error.
   LoadResult Finish() const;
 

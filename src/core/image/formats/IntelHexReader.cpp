@@ -29,8 +29,8 @@ class IntelHexParser {
   IntelHexParser(uint32_t base, std::span<uint8_t> buffer, std::string_view displayName)
       : m_sink(buffer, base), m_displayName(displayName) {}
 
-  LoadResult Run(std::string_view text) {
-    return formats::ReadRecords(text, m_displayName, "Intel HEX records", m_sink,
+  LoadResult Run(formats::LineSource& lines) {
+    return formats::ReadRecords(lines, m_displayName, "Intel HEX records", m_sink,
                                 [this](const TextLine& line, std::string& reason, bool& ended) {
                                   return Record(line, reason, ended);
                                 });
@@ -135,16 +135,26 @@ class IntelHexParser {
 
 LoadResult ParseIntelHex(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
                          std::string_view displayName) {
-  return IntelHexParser(base, buffer, displayName).Run(text);
+  formats::LineReader lines(text, displayName);
+  return IntelHexParser(base, buffer, displayName).Run(lines);
 }
 
+namespace {
+
+LoadResult ReadIntelHex(formats::LineSource& lines, uint32_t base, std::span<uint8_t> buffer,
+                        std::string_view displayName) {
+  return IntelHexParser(base, buffer, displayName).Run(lines);
+}
+
+}  // namespace
+
 LoadResult DoOpenFile_HEX_Routine(const std::filesystem::path& name, std::span<uint8_t> buffer) {
-  return formats::ParseTextFile(name, 0, buffer, ParseIntelHex);
+  return formats::ParseTextFile(name, 0, buffer, ReadIntelHex);
 }
 
 LoadResult DoOpenFile_HEX32_Routine(const std::filesystem::path& name, uint32_t base,
                                     std::span<uint8_t> buffer) {
-  return formats::ParseTextFile(name, base, buffer, ParseIntelHex);
+  return formats::ParseTextFile(name, base, buffer, ReadIntelHex);
 }
 
 }  // namespace tarkon

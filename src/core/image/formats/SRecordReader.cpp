@@ -23,8 +23,8 @@ class SRecordParser {
   SRecordParser(uint32_t base, std::span<uint8_t> buffer, std::string_view displayName)
       : m_sink(buffer, base), m_displayName(displayName) {}
 
-  LoadResult Run(std::string_view text) {
-    return formats::ReadRecords(text, m_displayName, "S-records", m_sink,
+  LoadResult Run(formats::LineSource& lines) {
+    return formats::ReadRecords(lines, m_displayName, "S-records", m_sink,
                                 [this](const TextLine& line, std::string& reason, bool& ended) {
                                   return Record(line, reason, ended);
                                 });
@@ -126,16 +126,26 @@ class SRecordParser {
 
 LoadResult ParseSRecord(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
                         std::string_view displayName) {
-  return SRecordParser(base, buffer, displayName).Run(text);
+  formats::LineReader lines(text, displayName);
+  return SRecordParser(base, buffer, displayName).Run(lines);
 }
 
+namespace {
+
+LoadResult ReadSRecord(formats::LineSource& lines, uint32_t base, std::span<uint8_t> buffer,
+                       std::string_view displayName) {
+  return SRecordParser(base, buffer, displayName).Run(lines);
+}
+
+}  // namespace
+
 LoadResult DoOpenFile_S19_Routine(const std::filesystem::path& name, std::span<uint8_t> buffer) {
-  return formats::ParseTextFile(name, 0, buffer, ParseSRecord);
+  return formats::ParseTextFile(name, 0, buffer, ReadSRecord);
 }
 
 LoadResult DoOpenFile_SXx_Routine(const std::filesystem::path& name, uint32_t base,
                                   std::span<uint8_t> buffer) {
-  return formats::ParseTextFile(name, base, buffer, ParseSRecord);
+  return formats::ParseTextFile(name, base, buffer, ReadSRecord);
 }
 
 }  // namespace tarkon

@@ -21,8 +21,7 @@ class TiTxtParser {
   TiTxtParser(uint32_t base, std::span<uint8_t> buffer, std::string_view displayName)
       : m_sink(buffer, base), m_displayName(displayName) {}
 
-  LoadResult Run(std::string_view text) {
-    formats::LineReader lines(text);
+  LoadResult Run(formats::LineSource& lines) {
     TextLine line;
     bool anyRecord = false;
     while (lines.Next(line)) {
@@ -37,6 +36,7 @@ class TiTxtParser {
       const bool good = first == '@' ? Address(line, reason) : Data(line, reason);
       if (!good) return Fail(line, reason);
     }
+    if (!lines.error().empty()) return formats::Failure(lines.error());
     if (!anyRecord) {
       return formats::Failure(formats::FileError(m_displayName, "the file holds no TI-TXT data"));
     }
@@ -159,11 +159,21 @@ class TiTxtParser {
 
 LoadResult ParseTiTxt(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
                       std::string_view displayName) {
-  return TiTxtParser(base, buffer, displayName).Run(text);
+  formats::LineReader lines(text, displayName);
+  return TiTxtParser(base, buffer, displayName).Run(lines);
 }
 
+namespace {
+
+LoadResult ReadTiTxt(formats::LineSource& lines, uint32_t base, std::span<uint8_t> buffer,
+                     std::string_view displayName) {
+  return TiTxtParser(base, buffer, displayName).Run(lines);
+}
+
+}  // namespace
+
 LoadResult DoOpenFile_430Txt_Routine(const std::filesystem::path& name, std::span<uint8_t> buffer) {
-  return formats::ParseTextFile(name, 0, buffer, ParseTiTxt);
+  return formats::ParseTextFile(name, 0, buffer, ReadTiTxt);
 }
 
 }  // namespace tarkon
