@@ -27,18 +27,49 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// A new file beside the target, created exclusively so that nothing else is overwritten.
+// A new file beside the target, created exclusively so that nothing else is overwritten. Its
+// name is short whatever the target's, so a target name of up to 255 bytes still has one.
 bool CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary,
                      FileHandle& file) {
   std::random_device entropy;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    temporary = target;
-    temporary += Format(".%08X.tmp", static_cast<unsigned>(entropy()));
+    temporary = target.parent_path() / Format(".tk%08X.tmp", static_cast<unsigned>(entropy()));
     errno = 0;
     file.reset(std::fopen(temporary.string().c_str(), "wbx"));
     if (file || errno != EEXIST) return static_cast<bool>(file);
   }
   return false;
+}
+
+// The file a save writes: a symbolic link is followed to its target (also one that does not
+// exist yet), so the link stays a link. A loop of links is left to the open, which names it.
+std::filesystem::path FollowLinks(const std::filesystem::path& name) {
+  std::filesystem::path target = name;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code code;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, code))) break;
+    const std::filesystem::path link = std::filesystem::read_symlink(target, code);
+    if (code) break;
+    target = link.is_absolute() ? link : target.parent_path() / link;
+  }
+  return target;
+}
+
+// Writes straight into a file that must not be replaced: a FIFO, a device such as /dev/stdout.
+bool WriteInPlace(const std::filesystem::path& name, const std::filesystem::path& target,
+                  std::span<const uint8_t> bytes, std::string& error) {
+  errno = 0;
+  FileHandle file(std::fopen(target.string().c_str(), "wb"));
+  bool written = file != nullptr &&
+                 std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                 std::fflush(file.get()) == 0;
+  std::string reason = written ? std::string() : ErrnoText();
+  if (file != nullptr && std::fclose(file.release()) != 0 && written) {
+    written = false;
+    reason = ErrnoText();
+  }
+  if (!written) error = SaveError(name, "cannot write the file (" + reason + ")");
+  return written;
 }
 
 }  // namespace
@@ -75,13 +106,24 @@ bool DoSaveToBinaryFile(const std::filesystem::path& name, std::span<const uint8
     return false;
   }
 
+  const std::size_t count = std::size_t{last} - first + 1;
+  const std::filesystem::path target = FollowLinks(name);
+  std::error_code statusCode;
+  const auto status = std::filesystem::status(target, statusCode);
+  if (std::filesystem::is_directory(status)) {
+    error = SaveError(name, "cannot write the file (it is a directory)");
+    return false;
+  }
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    return WriteInPlace(name, target, buffer.subspan(first, count), error);
+  }
+
   std::filesystem::path temporary;
   FileHandle file;
-  if (!CreateTemporary(name, temporary, file)) {
+  if (!CreateTemporary(target, temporary, file)) {
     error = SaveError(name, "cannot write the file (" + ErrnoText() + ")");
     return false;
   }
-  const std::size_t count = std::size_t{last} - first + 1;
   errno = 0;
   bool written = std::fwrite(buffer.data() + first, 1, count, file.get()) == count &&
                  std::fflush(file.get()) == 0;
@@ -92,7 +134,7 @@ bool DoSaveToBinaryFile(const std::filesystem::path& name, std::span<const uint8
   }
   std::error_code code;
   if (written) {
-    std::filesystem::rename(temporary, name, code);
+    std::filesystem::rename(temporary, target, code);
     if (!code) return true;
     reason = code.message();
   }

@@ -39,8 +39,10 @@ LoadResult DoOpenFile_SXx_Routine(const std::filesystem::path& name, uint32_t ba
 // TI-TXT: offset = address.
 LoadResult DoOpenFile_430Txt_Routine(const std::filesystem::path& name, std::span<uint8_t> buffer);
 
-// Writes buffer[first..last] as a raw binary file. The bytes go to a temporary file in the same
-// directory that then replaces the target, so a failed save leaves any old file as it was.
+// Writes buffer[first..last] as a raw binary file. A symbolic link is followed and its target
+// written, so the link stays. The bytes go to a temporary file (of a short name) in the
+// target's directory that then replaces the target, so a failed save leaves any old file as it
+// was; a FIFO or a device (/dev/stdout) is written directly, never replaced.
 // Returns false with a sentence in error when first > last, last lies outside the buffer, or the
 // file cannot be written.
 bool DoSaveToBinaryFile(const std::filesystem::path& name, std::span<const uint8_t> buffer,
