@@ -66,6 +66,9 @@ bool SerialLink::Open(std::string_view portName, std::string& error) {
   // both requests; that is harmless, so their errors are dropped.
   m_port.setDataTerminalReady(false);
   m_port.setRequestToSend(false);
+  // Whatever is already waiting in the line (a reply an earlier run never read) belongs to no
+  // request of ours: it is thrown away before the first one goes out.
+  m_port.clear(QSerialPort::Input);
   m_port.clearError();
   m_hangUpSignalled = false;
   return true;

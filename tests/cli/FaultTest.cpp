@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include "CliTestSupport.h"
 
@@ -53,6 +54,29 @@ TEST(Faults, SimulatorKilledMidRunIsAHangUp) {
   EXPECT_NE(err.find("dropped during the operation"), std::string::npos) << err;
   EXPECT_NE(cli.readAllStandardOutput().toStdString().find("0 passed, 1 failed"),
             std::string::npos);
+}
+
+// A run killed while its request was being answered leaves the reply in the line; the next run
+// still finds the programmer.
+TEST(Faults, AReplyLeftInTheLineByAKilledRunDoesNotHideTheProgrammer) {
+  SimProgram sim({"--delay-ms", "400", "--result-on", "2"});  // only the blank check is late
+  QProcess cli;
+  cli.start(TARKON_CLI_PROGRAM, {"blank", "--port", sim.port(), "--chip", "STM32F103C8"});
+  ASSERT_TRUE(cli.waitForStarted());
+  QByteArray out;
+  while (!out.contains(">芯片查空......") && cli.waitForReadyRead(5000)) {
+    out += cli.readAllStandardOutput();
+  }
+  ASSERT_TRUE(out.contains(">芯片查空......")) << out.toStdString();
+  cli.kill();
+  cli.waitForFinished();
+  QThread::msleep(800);  // the reply is sent into the line, where nobody reads it
+  ASSERT_NE(sim.log().find("#2 "), std::string::npos) << sim.log();
+
+  const CliResult run = RunCli({"identify", "--port", sim.port()});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(run.err.find("not a TarkonST8 programmer"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("未找到设备!"), std::string::npos) << run.out;
 }
 
 TEST(Faults, ProgrammerHangingUpEndsTheRun) {

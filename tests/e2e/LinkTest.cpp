@@ -2,6 +2,7 @@
 // noise, the programmer unplugged in the middle of a run, a receive error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,40 @@ TEST(Link, StrayRepliesAreHandledByTheLastOperationCode) {
     EXPECT_FALSE(bench.presenter.flashView.has_value());
     EXPECT_FALSE(bench.presenter.eepView.has_value());
     EXPECT_EQ(bench.job().OperationActive, 0);
+  }
+}
+
+// Bytes an earlier run left in the line arrive ahead of the identification reply: they are
+// skipped, and the programmer is found.
+TEST(Link, IdentificationSkipsWhatIsNotItsReply) {
+  const uint8_t head[6] = {0x93, 0x05, 0x00, 0x0B, 0xD6, 0x0A};
+  const uint8_t ok[1] = {0};
+  const Bytes staleReply = SimBench::ReplyFrame(head, ok);
+  Bytes doubled = {0xC0};
+  doubled.insert(doubled.end(), staleReply.begin(), staleReply.end());
+  const struct {
+    const char* name;
+    Bytes stale;
+  } cases[] = {
+      {"a whole reply", staleReply},
+      {"the end of a reply", Bytes(staleReply.begin() + 5, staleReply.end())},
+      {"a reply cut before its end", Bytes(staleReply.begin(), staleReply.end() - 7)},
+      {"a reply behind a doubled delimiter", doubled},
+      {"noise", Bytes{0x11, 0x22, 0xA3, 0xA5, 0x35, 0x00}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimBench bench;
+    bench.engine.BitBtnFindDevClick();  // a new connection: the identification goes out
+    ASSERT_EQ(bench.job().DeviceConnected, 0);
+    const std::size_t mark = bench.presenter.log.size();
+    bench.Inject(c.stale);
+    bench.Deliver();
+    EXPECT_EQ(bench.job().DeviceConnected, 1);
+    const Lines lines = bench.LogSince(mark);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "未找到设备!"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), ">找到设备：TARKONST8-PRG SIM 1.0!"), 1)
+        << ::testing::PrintToString(lines);
   }
 }
 

@@ -2,10 +2,13 @@
 // the test as a programmer would answer and be unplugged.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <cstdlib>
 
 #include "transport/SerialLink.h"
@@ -77,6 +80,40 @@ TEST(SerialLink, OpensATerminalAndCarriesBytesBothWays) {
   far.Write(QByteArray::fromHex("C00D0A11C0"));
   EXPECT_TRUE(Until([&] { return received.size() >= 5; }));
   EXPECT_EQ(received, QByteArray::fromHex("C00D0A11C0"));
+}
+
+// A reply an earlier run left unread in the line is gone once the port is opened again; what
+// the far end sends afterwards arrives alone.
+TEST(SerialLink, OpeningDiscardsWhatAnEarlierRunLeftInTheLine) {
+  FarEnd far;
+  ASSERT_FALSE(far.path().empty());
+  // The earlier run: it held the terminal in raw mode, and the reply came after it had gone.
+  const int earlier = ::open(far.path().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(earlier, 0);
+  termios raw{};
+  ASSERT_EQ(tcgetattr(earlier, &raw), 0);
+  cfmakeraw(&raw);
+  ASSERT_EQ(tcsetattr(earlier, TCSANOW, &raw), 0);
+  far.Write(QByteArray::fromHex("C0930500000BD60A0100064A12C0FFFFFFFFFF"));
+  int pending = 0;
+  for (int i = 0; i < 100 && pending == 0; ++i) {
+    QThread::msleep(5);
+    ioctl(earlier, FIONREAD, &pending);
+  }
+  ASSERT_GT(pending, 0) << "the stale reply must be waiting in the line";
+
+  SerialLink link;
+  QByteArray received;
+  QObject::connect(&link, &SerialLink::dataReceived, [&](const QByteArray& b) { received += b; });
+  std::string error;
+  ASSERT_TRUE(link.Open(far.path(), error)) << error;
+  ::close(earlier);
+  Until([] { return false; });  // time for anything still held to show
+  EXPECT_TRUE(received.isEmpty()) << received.toHex().toStdString();
+
+  far.Write(QByteArray::fromHex("C0A3A535C0"));
+  EXPECT_TRUE(Until([&] { return received.size() >= 5; }));
+  EXPECT_EQ(received, QByteArray::fromHex("C0A3A535C0"));
 }
 
 TEST(SerialLink, FarEndClosingIsOneHangUp) {

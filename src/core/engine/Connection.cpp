@@ -1,10 +1,12 @@
 // Port list, connection, identification and the receive path.
 #include <algorithm>
+#include <array>
+#include <cstring>
 
+#include "core/base/Format.h"
+#include "core/engine/Engine.h"
 #include "core/link/Frame.h"
 #include "core/link/Protocol.h"
-#include "core/engine/Engine.h"
-#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {
@@ -15,6 +17,28 @@ uint32_t ReadU32(std::span<const uint8_t> p, std::size_t at) {
 }
 
 constexpr const char* kSeparator = " -------------------------------------------------";
+
+// Until the programmer is identified only the reply to the identification counts: bytes ahead
+// of its start (a reply an earlier, killed run left in the line, half a frame, noise) are
+// dropped. A start still arriving (the end of the held bytes matches its first bytes) is kept.
+void SkipToIdentifyReply(RxBufferArray& rx, uint16_t& count) {
+  constexpr std::array<uint8_t, 4> kStart{kFrameDelimiter, kIdentifyPacket[0], kIdentifyPacket[1],
+                                          kIdentifyPacket[2]};
+  std::size_t from = count;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t matched = 0;
+    while (matched < kStart.size() && i + matched < count && rx[i + matched] == kStart[matched]) {
+      ++matched;
+    }
+    if (matched == kStart.size() || (matched > 0 && i + matched == count)) {
+      from = i;
+      break;
+    }
+  }
+  if (from == 0) return;
+  std::memmove(rx.data(), rx.data() + from, count - from);
+  count = static_cast<uint16_t>(count - from);
+}
 
 }  // namespace
 
@@ -75,6 +99,7 @@ void Engine::SPCommReceiveData(std::span<const uint8_t> chunk) {
   job_.ReplyTimeout = 1000;
   // A peer that floods the line without completing a frame loses its oldest bytes here.
   AppendReceived(job_.RxBuffer, job_.RxCount, chunk);
+  if (!job_.DeviceConnected) SkipToIdentifyReply(job_.RxBuffer, job_.RxCount);
   if (!FramePresent(job_.RxBuffer, job_.RxCount)) return;
   while (job_.RxCount > 8) {
     const uint8_t status = job_.DeviceConnected ? HandleReply() : HandleIdentifyReply();
