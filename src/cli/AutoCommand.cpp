@@ -1,27 +1,64 @@
 // auto: the automatic run, once or for a batch of chips as on a production line. Between two
 // chips the operator presses Enter (unless --no-wait); the serial number moves on after each
-// chip that passed. A one-line tally ends the batch.
+// chip that passed. A one-line tally ends the batch, also one stopped by Ctrl-C: the chip in
+// progress is finished with the reply to its current request and counted as failed.
+#include <poll.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <array>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/InterruptSignal.h"
 #include "core/base/Format.h"
 
 namespace tarkon::cli {
+namespace {
+
+// The operator's answer at the prompt, or nothing when the input ended or Ctrl-C came first.
+std::optional<std::string> AskOperator(InterruptSignal& interrupt, Session& session) {
+  std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {interrupt.fd(), POLLIN, 0}}};
+  const nfds_t count = interrupt.fd() >= 0 ? 2 : 1;
+  while (poll(watched.data(), count, -1) < 0) {
+  }
+  if (count == 2 && (watched[1].revents & POLLIN) != 0 && interrupt.Take()) {
+    session.Interrupt();
+    return std::nullopt;
+  }
+  std::string answer;
+  if (!std::getline(std::cin, answer)) return std::nullopt;
+  return answer;
+}
+
+}  // namespace
 
 ExitStatus RunAuto(Session& session, const CliOptions& options) {
   Engine& engine = session.engine();
   CliPresenter& out = session.presenter();
+  InterruptSignal interrupt;
+  std::optional<QSocketNotifier> notifier;
+  if (interrupt.fd() >= 0) {
+    notifier.emplace(interrupt.fd(), QSocketNotifier::Read);
+    QObject::connect(&*notifier, &QSocketNotifier::activated, &*notifier, [&] {
+      if (interrupt.Take()) session.Interrupt();
+    });
+  }
+
   const bool numbered = engine.controls().ChkBoxPCSN && engine.controls().CheckBoxSN;
   int passed = 0;
   int failed = 0;
   ExitStatus first = ExitStatus::Success;
   for (int chip = 1; chip <= options.count; ++chip) {
+    if (interrupt.Take()) session.Interrupt();
+    if (session.interrupted()) break;
     if (chip > 1 && !options.noWait) {
       out.Prompt(Format("Insert chip %d of %d and press Enter (q and Enter to stop): ", chip,
                         options.count));
-      std::string answer;
-      if (!std::getline(std::cin, answer) || answer == "q" || answer == "Q") break;
+      const auto answer = AskOperator(interrupt, session);
+      if (!answer || *answer == "q" || *answer == "Q") break;
     }
     // The number this chip receives: the engine writes the shown one and advances it after
     // a chip that passed.
@@ -40,7 +77,7 @@ ExitStatus RunAuto(Session& session, const CliOptions& options) {
     if (session.programmerLost()) break;  // no further chip can be done
   }
   out.Note(Format("%d passed, %d failed", passed, failed));
-  return first;
+  return session.interrupted() ? ExitStatus::Interrupted : first;
 }
 
 }  // namespace tarkon::cli

@@ -83,7 +83,8 @@ std::string CliUsage() {
          "  --help              this text\n"
          "\n"
          "Exit status: 0 success, 2 usage error, 3 no programmer, 4 timeout, 5 chip or\n"
-         "operation failure, 6 bad input file.\n";
+         "operation failure, 6 bad input file, 130 'auto' stopped by Ctrl-C (after the\n"
+         "running chip's current request, counted as failed).\n";
 }
 
 bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options,

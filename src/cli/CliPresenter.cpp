@@ -53,6 +53,7 @@ void CliPresenter::ShowInformation(std::string_view text) {
 
 bool CliPresenter::AskContinue(std::string_view text) {
   m_questions.emplace_back(text);
+  m_lastAnswerContinued = false;
   Error(text);
   if (!m_interactive) return false;
   Prompt("Continue despite the difference? [y/N] ");
@@ -60,6 +61,7 @@ bool CliPresenter::AskContinue(std::string_view text) {
   const bool yes = std::getline(std::cin, answer) &&
                    (answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes");
   DrawBar();
+  m_lastAnswerContinued = yes;
   return yes;
 }
 

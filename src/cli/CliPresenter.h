@@ -40,6 +40,8 @@ class CliPresenter : public Presenter {
   // Message boxes shown since the last call of clearMessages().
   const std::vector<std::string>& messages() const { return m_messages; }
   const std::vector<std::string>& questions() const { return m_questions; }
+  // Whether the last difference shown was answered "go on".
+  bool lastAnswerContinued() const { return m_lastAnswerContinued; }
   void clearMessages();
   // The first log lines written since markLog() (a loader's reason for a refusal).
   void markLog() { m_linesSinceMark.clear(); }
@@ -61,6 +63,7 @@ class CliPresenter : public Presenter {
   int m_drawnPercent = -1;
   std::vector<std::string> m_messages;
   std::vector<std::string> m_questions;
+  bool m_lastAnswerContinued = false;
   std::string m_infoPanel;
   std::vector<std::string> m_linesSinceMark;
 };

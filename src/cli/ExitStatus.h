@@ -5,11 +5,12 @@ namespace tarkon::cli {
 
 enum class ExitStatus : int {
   Success = 0,
-  Usage = 2,         // bad command line, or a command that does not apply to the chip
-  NoProgrammer = 3,  // no port, no answer, not our programmer, or the line dropped
-  Timeout = 4,       // the programmer stopped answering during an operation
-  Failed = 5,        // the chip or the operation failed (result code, data difference)
-  BadInput = 6,      // an input file is missing, unreadable or malformed
+  Usage = 2,          // bad command line, or a command that does not apply to the chip
+  NoProgrammer = 3,   // no port, no answer, not our programmer, or the line dropped
+  Timeout = 4,        // the programmer stopped answering during an operation
+  Failed = 5,         // the chip or the operation failed (result code, data difference)
+  BadInput = 6,       // an input file is missing, unreadable or malformed
+  Interrupted = 130,  // Ctrl-C: a batch stopped after the running request
 };
 
 inline int ToExitCode(ExitStatus status) {

@@ -2,13 +2,13 @@
 
 #include <QEventLoop>
 
-#include "core/link/ResultCodes.h"
 #include "core/base/Format.h"
+#include "core/link/ResultCodes.h"
 
 namespace tarkon::cli {
 
 Session::Session(bool progressBar, bool interactive)
-    : m_presenter(progressBar, interactive), m_engine(m_link, m_presenter) {
+    : m_presenter(progressBar, interactive), m_engine(m_heldLink, m_presenter) {
   ConnectToEngine(m_link, m_engine);
   // Connected after the engine's handlers, so these see what the engine made of the event.
   QObject::connect(&m_link, &SerialLink::dataReceived, &m_link, [this] { CheckDone(); });
@@ -44,6 +44,12 @@ bool Session::WaitUntil(const std::function<bool()>& done, int limitMs) {
   m_loop = nullptr;
   m_done = nullptr;
   return done();
+}
+
+void Session::Interrupt() {
+  m_interrupted = true;
+  m_heldLink.Hold();
+  CheckDone();
 }
 
 void Session::CheckDone() {
@@ -82,6 +88,7 @@ ExitStatus Session::Connect(const std::string& port) {
 
 ExitStatus Session::Run(const std::function<void()>& command) {
   JobState& job = m_engine.job();
+  if (m_interrupted) return ExitStatus::Interrupted;
   if (m_hungUp || !job.DeviceConnected) {
     m_presenter.Error("The programmer on " + job.PortName + " is no longer connected.");
     return ExitStatus::NoProgrammer;
@@ -95,9 +102,17 @@ ExitStatus Session::Run(const std::function<void()>& command) {
     return ExitStatus::Failed;
   }
   m_presenter.BeginProgress();
-  WaitUntil([&] { return !job.OperationActive || m_hungUp; }, 0);
+  WaitUntil(
+      [&] {
+        return !job.OperationActive || m_hungUp || (m_interrupted && m_heldLink.heldWrites() > 0);
+      },
+      0);
   m_presenter.EndProgress();
 
+  if (m_interrupted) {
+    m_presenter.Error("Interrupted: the operation on the chip was stopped after its last reply.");
+    return ExitStatus::Interrupted;
+  }
   if (m_hungUp) {
     m_presenter.Error("The line to the programmer on " + job.PortName +
                       " dropped during the operation (device unplugged or gone).");
@@ -115,11 +130,21 @@ ExitStatus Session::Run(const std::function<void()>& command) {
   }
   if (m_receiveError) {
     m_presenter.Error("A receive error on " + job.PortName + " stopped the operation.");
+  } else if (!m_presenter.questions().empty() && m_presenter.lastAnswerContinued()) {
+    const std::size_t differences = m_presenter.questions().size();
+    m_presenter.Error(Format("The verification failed with %zu difference%s.", differences,
+                             differences == 1 ? "" : "s"));
   } else if (!m_presenter.questions().empty()) {
     m_presenter.Error("The chip's data differ from the image: the operation was aborted.");
-  } else if (m_engine.lastResultCode() != 0) {
+  } else if (const uint8_t code = m_engine.lastResultCode(); code == kResultSuccessAlt) {
+    // The second success code where data was due: its text reads as success, the operation
+    // did not.
     m_presenter.Error(
-        Format("The operation failed: %s", ResultText(m_engine.lastResultCode()).c_str()));
+        Format("The operation failed: the programmer answered result code %u (%s) "
+               "without the data the operation needs.",
+               code, ResultText(code).c_str()));
+  } else if (code != 0) {
+    m_presenter.Error(Format("The operation failed: %s", ResultText(code).c_str()));
   } else {
     m_presenter.Error("The operation failed.");
   }

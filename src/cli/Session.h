@@ -9,6 +9,7 @@
 
 #include "cli/CliPresenter.h"
 #include "cli/ExitStatus.h"
+#include "cli/HeldLink.h"
 #include "core/engine/Engine.h"
 #include "transport/SerialLink.h"
 
@@ -37,6 +38,10 @@ class Session {
   // The port the session is connected to (or tried to connect to).
   const std::string& portName() const { return m_engine.job().PortName; }
   bool programmerLost() const { return m_hungUp; }
+  // Ctrl-C: the running operation ends when the reply to its current request has come (or
+  // its time is up), and no further request is sent. Run then returns Interrupted.
+  void Interrupt();
+  bool interrupted() const { return m_interrupted; }
 
  private:
   // Runs the event loop until done() holds, or for at most limitMs when it is positive.
@@ -45,12 +50,14 @@ class Session {
 
   CliPresenter m_presenter;
   SerialLink m_link;
+  HeldLink m_heldLink{m_link};
   Engine m_engine;
   QTimer m_timer1;
   std::function<bool()> m_done;
   QEventLoop* m_loop = nullptr;
   bool m_hungUp = false;
   bool m_receiveError = false;
+  bool m_interrupted = false;
 };
 
 }  // namespace tarkon::cli

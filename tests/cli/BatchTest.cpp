@@ -1,6 +1,8 @@
 // auto --count: a production batch, one serial number per chip, a tally at the end.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <regex>
 #include <set>
 
@@ -81,6 +83,39 @@ TEST_F(Batch, FailedChipKeepsItsNumberForTheNext) {
   EXPECT_NE(run.out.find("Chip 2: failed, serial number 0x00001001"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Chip 3: passed, serial number 0x00001001"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\n2 passed, 1 failed\n"), std::string::npos) << run.out;
+}
+
+// Ctrl-C in the middle of a batch: the chip in progress stops after its current request and
+// counts as failed, the tally is printed, the status is 130, and no further chip is started.
+TEST(BatchInterrupt, CtrlCPrintsTheTallyAndEndsWith130) {
+  Files files;
+  ASSERT_NO_FATAL_FAILURE(files.Srec(
+      {"-generate", "0x8000", "0x10000", "-repeat-string", "batch ", "-o", "prog.hex", "-intel"}));
+  SimProgram sim({"--delay-ms", "50"});
+  QProcess cli;
+  cli.start(TARKON_CLI_PROGRAM, {"auto", "--port", sim.port(), "--chip", "STM8S105C6", "--file",
+                                 files.path("prog.hex"), "--count", "5", "--no-wait"});
+  ASSERT_TRUE(cli.waitForStarted());
+  QByteArray out;
+  while (!out.contains("Chip 1: passed") && cli.waitForReadyRead(10000)) {
+    out += cli.readAllStandardOutput();
+  }
+  ASSERT_TRUE(out.contains("Chip 1: passed")) << out.toStdString();
+  // Chip 2 under way.
+  const auto chip2Started = [&] {
+    return out.indexOf(">开始编程 ......", out.indexOf("Chip 1: passed")) >= 0;
+  };
+  while (!chip2Started() && cli.waitForReadyRead(5000)) out += cli.readAllStandardOutput();
+  ASSERT_TRUE(chip2Started()) << out.toStdString();
+  ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+  ASSERT_TRUE(cli.waitForFinished(10000));
+  out += cli.readAllStandardOutput();
+  const std::string text = out.toStdString();
+  EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(cli.exitCode(), 130) << text << cli.readAllStandardError().toStdString();
+  EXPECT_NE(text.find("Chip 2: failed"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n1 passed, 1 failed\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Chip 3"), std::string::npos) << text;
 }
 
 }  // namespace

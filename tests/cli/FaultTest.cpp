@@ -68,10 +68,16 @@ TEST(Faults, AReplyLeftInTheLineByAKilledRunDoesNotHideTheProgrammer) {
     out += cli.readAllStandardOutput();
   }
   ASSERT_TRUE(out.contains(">芯片查空......")) << out.toStdString();
+  // Killed once the programmer has the request, before its late reply comes.
+  QElapsedTimer clock;
+  clock.start();
+  while (sim.log().find("#2 ") == std::string::npos && clock.elapsed() < 5000) {
+    QThread::msleep(10);
+  }
+  ASSERT_NE(sim.log().find("#2 "), std::string::npos) << sim.log();
   cli.kill();
   cli.waitForFinished();
   QThread::msleep(800);  // the reply is sent into the line, where nobody reads it
-  ASSERT_NE(sim.log().find("#2 "), std::string::npos) << sim.log();
 
   const CliResult run = RunCli({"identify", "--port", sim.port()});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -113,6 +119,29 @@ TEST(Faults, DataDifferenceIsReportedAndAbortsUnlessTheUserGoesOn) {
   EXPECT_EQ(Count(asked.err, "Buffer Address"), 2) << asked.err;
   EXPECT_NE(asked.err.find("Address 0x00008001 = 0x5A, Chip = 0x00"), std::string::npos);
   EXPECT_EQ(Count(asked.err, "Continue despite the difference? [y/N]"), 2) << asked.err;
+  EXPECT_NE(asked.err.find("the operation was aborted"), std::string::npos) << asked.err;
+
+  // Yes to every difference: the verification failed, nothing was aborted.
+  QByteArray yes;
+  for (int i = 0; i < 16; ++i) yes += "y\n";
+  const CliResult all = RunCli(verify + QStringList{"--interactive"}, yes);
+  EXPECT_EQ(all.exitCode, 5) << all.out << all.err;
+  EXPECT_NE(all.err.find("The verification failed with 16 differences."), std::string::npos)
+      << all.err;
+  EXPECT_EQ(all.err.find("aborted"), std::string::npos) << all.err;
+}
+
+// The second success code answering a read carries no data: the message says so instead of
+// calling a failure "操作成功！".
+TEST(Faults, ASuccessCodeWithoutTheDataIsReportedAsSuch) {
+  const CliResult run =
+      RunCli(kReadStm8 + QStringList{"--simulate", "--sim-arg", "--result", "--sim-arg", "6"});
+  EXPECT_EQ(run.exitCode, 5) << run.out << run.err;
+  EXPECT_NE(run.err.find("The operation failed: the programmer answered result code 6 (操作成功！) "
+                         "without the data the operation needs."),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("The operation failed: 操作成功！"), std::string::npos) << run.err;
 }
 
 }  // namespace
