@@ -2,6 +2,8 @@
 // compared byte for byte with the object data; a download into the programmer.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "CliTestSupport.h"
 
 namespace tarkon::clitest {
@@ -96,6 +98,25 @@ TEST(Download, StoresTheJobWithItsSettingsInTheProgrammer) {
       << identify.out;
   EXPECT_NE(identify.out.find(">编程器设定最大烧写次数:1000,已烧写0,剩余1000."), std::string::npos)
       << identify.out;
+}
+
+// read --save onto a symbolic link writes the file it points to and keeps the link; onto
+// /dev/stdout the bytes go to the output.
+TEST(Read, SavesFollowLinksAndWriteDevicesInPlace) {
+  Files files;
+  files.Write("real.bin", "old");
+  ASSERT_TRUE(QFile::link(files.path("real.bin"), files.path("link.bin")));
+  const CliResult run =
+      RunCli({"read", "--simulate", "--chip", "STM8S003F3", "--save", files.path("link.bin")});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(QFileInfo(files.path("link.bin")).isSymLink());
+  EXPECT_EQ(files.Read("real.bin").size(), 8 * 1024);
+
+  const CliResult out =
+      RunCli({"read", "--simulate", "--chip", "STM8S003F3", "--save", "/dev/stdout"});
+  ASSERT_EQ(out.exitCode, 0) << out.err;
+  // A blank simulated chip reads 0x00: 8 KB of them among the log lines.
+  EXPECT_NE(out.out.find(std::string(8 * 1024, '\0')), std::string::npos);
 }
 
 }  // namespace

@@ -56,10 +56,10 @@ std::filesystem::path FollowLinks(const std::filesystem::path& name) {
 }
 
 // Writes straight into a file that must not be replaced: a FIFO, a device such as /dev/stdout.
-bool WriteInPlace(const std::filesystem::path& name, const std::filesystem::path& target,
-                  std::span<const uint8_t> bytes, std::string& error) {
+bool WriteInPlace(const std::filesystem::path& name, std::span<const uint8_t> bytes,
+                  std::string& error) {
   errno = 0;
-  FileHandle file(std::fopen(target.string().c_str(), "wb"));
+  FileHandle file(std::fopen(name.string().c_str(), "wb"));
   bool written = file != nullptr &&
                  std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
                  std::fflush(file.get()) == 0;
@@ -107,16 +107,22 @@ bool DoSaveToBinaryFile(const std::filesystem::path& name, std::span<const uint8
   }
 
   const std::size_t count = std::size_t{last} - first + 1;
-  const std::filesystem::path target = FollowLinks(name);
+  // The kernel follows the links to an existing file, magic ones such as /dev/stdout too; a
+  // link to a file not there yet is followed here.
   std::error_code statusCode;
-  const auto status = std::filesystem::status(target, statusCode);
+  const auto status = std::filesystem::status(name, statusCode);
   if (std::filesystem::is_directory(status)) {
     error = SaveError(name, "cannot write the file (it is a directory)");
     return false;
   }
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    return WriteInPlace(name, target, buffer.subspan(first, count), error);
+    return WriteInPlace(name, buffer.subspan(first, count), error);
   }
+  std::error_code canonicalCode;
+  std::filesystem::path target = std::filesystem::exists(status)
+                                     ? std::filesystem::canonical(name, canonicalCode)
+                                     : FollowLinks(name);
+  if (canonicalCode) target = name;
 
   std::filesystem::path temporary;
   FileHandle file;
