@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,21 @@ class ChipOperations : public ::testing::TestWithParam<ChipCase> {
     }
   }
 
+  // The rows redrawn in a view (each call names a row and the one after it) are the rows
+  // first..first + count - 1.
+  void ExpectRowsRedrawn(HexViewId view, uint32_t first, uint32_t count) {
+    std::set<uint32_t> redrawn;
+    for (const auto& [shown, offset] : bench.presenter.refreshedRows) {
+      if (shown != view) continue;
+      redrawn.insert(offset / 16);
+      if (offset / 16 + 1 < first + count) redrawn.insert(offset / 16 + 1);
+    }
+    ASSERT_FALSE(redrawn.empty());
+    EXPECT_EQ(*redrawn.begin(), first);
+    EXPECT_EQ(*redrawn.rbegin(), first + count - 1);
+    EXPECT_EQ(redrawn.size(), count);
+  }
+
   static Lines Join(Lines head, const Lines& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
@@ -152,6 +168,12 @@ TEST_P(ChipOperations, ReadChipMemoryBringsTheChipIntoTheImage) {
   EXPECT_EQ(job.ObjectLoaded, 1);
   EXPECT_EQ(FirstDifference(bench.ImageFlash(), flash), -1);
   EXPECT_EQ(FirstDifference(bench.ImageFlash(), bench.chip().Flash()), -1);
+  // Every row the read wrote was redrawn in its view as its block came in, and no other.
+  const bool stm32 = job.IsStm32 != 0;
+  ExpectRowsRedrawn(HexViewId::Flash, ImageRowOf(job.ChipFlashStart, stm32), job.FlashSizeKB * 64U);
+  if (job.EepSize != 0 && !IsStm32F2F4(job)) {
+    ExpectRowsRedrawn(HexViewId::Eep, ImageRowOf(job.ChipEepStart, stm32), job.EepSize / 16U);
+  }
   if (job.EepSize != 0) {
     EXPECT_EQ(FirstDifference(bench.ImageEeprom(), bench.chip().Eeprom().first(job.EepSize)), -1);
     if (extra() == Extra::Eeprom) {

@@ -176,7 +176,8 @@ class Engine {
   // Compares rowCount image rows from firstRow with the reply's data, asking about each
   // difference of the first differing row; true when they differed.
   bool CompareImageRows(uint32_t firstRow, uint32_t rowCount, const char* format);
-  void StoreImageRows(uint32_t firstRow, uint32_t rowCount);
+  // Stores read rows into MainImage and redraws the rows of `view` that show them.
+  void StoreImageRows(uint32_t firstRow, uint32_t rowCount, HexViewId view);
   void CompareFlashBlock();
   void CompareEepBlock();
   void CompareOtp(uint8_t code);

@@ -378,11 +378,16 @@ bool Engine::CompareImageRows(uint32_t firstRow, uint32_t rowCount, const char* 
   return differ;
 }
 
-void Engine::StoreImageRows(uint32_t firstRow, uint32_t rowCount) {
+void Engine::StoreImageRows(uint32_t firstRow, uint32_t rowCount, HexViewId view) {
   const uint32_t mask = ImageRowMask(job_.IsStm32 != 0);
   for (uint32_t i = 0; i < rowCount; ++i) {
     std::memcpy(job_.MainImage.data() + ((firstRow + i) & mask) * 16,
                 job_.TxPacket.data() + kPayloadOffset + 16 * i, 16);
+  }
+  // The view follows the read as it goes: the rows it shows of this block are redrawn (two
+  // rows a call), the rest of the view is left alone.
+  for (uint32_t i = 0; i < rowCount; i += 2) {
+    presenter_.RefreshHexViewRows(view, ((firstRow + i) & mask) * 16);
   }
 }
 
@@ -493,7 +498,8 @@ void Engine::ShowFlashAndEepViews() {
 
 void Engine::StoreFlashBlock() {
   if (!ReplyCarries(kDataBlockLength)) return;
-  StoreImageRows((job_.IsStm32 ? 0U : 0x800U) + 64U * job_.BlockIndex, kRowsPerBlock);
+  StoreImageRows((job_.IsStm32 ? 0U : 0x800U) + 64U * job_.BlockIndex, kRowsPerBlock,
+                 HexViewId::Flash);
   job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
   SetProgress(job_.BlockIndex + 1);
   if (job_.BlockIndex < job_.BlockCount) return SendReadStep();
@@ -516,7 +522,7 @@ void Engine::StoreFlashBlock() {
 void Engine::StoreEepBlock() {
   if (!ReplyCarries(kDataBlockLength)) return;
   const EepRows rows = CurrentEepRows(job_);
-  StoreImageRows(rows.first, rows.end - rows.first);
+  StoreImageRows(rows.first, rows.end - rows.first, HexViewId::Eep);
   job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
   if (static_cast<uint32_t>(job_.BlockIndex) * 1024U < job_.EepSize) return SendReadStep();
 
