@@ -54,7 +54,9 @@ void PrintTo(const HugeCase& c, std::ostream* os) {
   *os << c.file;
 }
 
-class HugeFiles : public DataFiles, public ::testing::WithParamInterface<HugeCase> {
+// The parameter base first: the bench is megabytes large, too far an offset for the
+// sanitizer's type check.
+class HugeFiles : public ::testing::WithParamInterface<HugeCase>, public DataFiles {
  protected:
   bool Load(const fs::path& file) {
     return GetParam().project ? LoadProjectFile(engine, file) : LoadObjectFile(engine, file);

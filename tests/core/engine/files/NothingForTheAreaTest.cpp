@@ -61,7 +61,9 @@ const EmptyAreaCase kCases[] = {
      "no byte of the file lies in the OTP area 0x1FFF7800 to 0x1FFF7A0F"},
 };
 
-class AreaFiles : public DataFiles, public ::testing::WithParamInterface<EmptyAreaCase> {};
+// The parameter base first: the bench is megabytes large, too far an offset for the
+// sanitizer's type check.
+class AreaFiles : public ::testing::WithParamInterface<EmptyAreaCase>, public DataFiles {};
 
 TEST_P(AreaFiles, AFileThatGivesItsAreaNothingIsRefusedAndChangesNothing) {
   const EmptyAreaCase& c = GetParam();
