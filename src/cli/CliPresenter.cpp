@@ -7,7 +7,6 @@ namespace tarkon::cli {
 namespace {
 
 constexpr int kBarWidth = 40;
-constexpr std::size_t kLinesKept = 16;
 
 void WriteLine(std::FILE* stream, std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stream);
@@ -21,7 +20,6 @@ CliPresenter::CliPresenter(bool progressBar, bool interactive)
     : m_progressBar(progressBar), m_interactive(interactive) {}
 
 void CliPresenter::AppendLog(std::string_view line) {
-  if (m_linesSinceMark.size() < kLinesKept) m_linesSinceMark.emplace_back(line);
   ClearBar();
   WriteLine(stdout, line);
   DrawBar();
@@ -51,23 +49,26 @@ void CliPresenter::ShowInformation(std::string_view text) {
   if (!m_holdMessages) Error(text);
 }
 
-bool CliPresenter::AskContinue(std::string_view text) {
+void CliPresenter::AskQuestion(Question question, std::string_view text) {
+  (void)question;  // the difference question is the only one asked this way
   m_questions.emplace_back(text);
   m_lastAnswerContinued = false;
   Error(text);
-  if (!m_interactive) return false;
-  Prompt("Continue despite the difference? [y/N] ");
-  std::string answer;
-  const bool yes = std::getline(std::cin, answer) &&
-                   (answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes");
-  DrawBar();
+  bool yes = false;
+  if (m_interactive) {
+    Prompt("Continue despite the difference? [y/N] ");
+    std::string answer;
+    yes = std::getline(std::cin, answer) &&
+          (answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes");
+    DrawBar();
+  }
   m_lastAnswerContinued = yes;
-  return yes;
+  // Answered at once: the console waits for its operator, not the engine.
+  if (m_answer) m_answer(yes);
 }
 
 bool CliPresenter::AskYesNo(std::string_view text) {
   // Questions that would open a file dialog have no answer on a command line.
-  m_questions.emplace_back(text);
   if (!m_holdMessages) Error(std::string(text) + " (answered No)");
   return false;
 }
@@ -82,13 +83,42 @@ void CliPresenter::SetGaugeProgress(int progress) {
   DrawBar();
 }
 
-void CliPresenter::SetControlText(std::string_view control, std::string_view text) {
-  if (control == "InfoPanel") m_infoPanel = std::string(text);
+void CliPresenter::OnProgrammerConnected(const ProgrammerConnected& event) {
+  m_connected = event;
+  m_lost.reset();
+}
+
+void CliPresenter::OnProgrammerLost(const ProgrammerLost& event) {
+  m_lost = event;
+}
+
+void CliPresenter::OnOperationStarted(const OperationStarted& event) {
+  (void)event;
+  m_started = true;
+}
+
+void CliPresenter::OnOperationFinished(const OperationFinished& event) {
+  m_finished = event;
+}
+
+void CliPresenter::OnFileLoaded(const FileReport& event) {
+  m_files.push_back(event);
+}
+
+void CliPresenter::OnFileRefused(const FileReport& event) {
+  m_files.push_back(event);
 }
 
 void CliPresenter::clearMessages() {
   m_messages.clear();
   m_questions.clear();
+  m_lastAnswerContinued = false;
+}
+
+void CliPresenter::clearEvents() {
+  m_started = false;
+  m_finished.reset();
+  m_files.clear();
 }
 
 void CliPresenter::BeginProgress() {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +20,19 @@ class CliPresenter : public Presenter {
 
   void AppendLog(std::string_view line) override;
   void ShowInformation(std::string_view text) override;
-  bool AskContinue(std::string_view text) override;
+  void AskQuestion(Question question, std::string_view text) override;
   bool AskYesNo(std::string_view text) override;
+  void OnProgrammerConnected(const ProgrammerConnected& event) override;
+  void OnProgrammerLost(const ProgrammerLost& event) override;
+  void OnOperationStarted(const OperationStarted& event) override;
+  void OnOperationFinished(const OperationFinished& event) override;
+  void OnFileLoaded(const FileReport& event) override;
+  void OnFileRefused(const FileReport& event) override;
+
+  // Where the answers to questions go (the engine's AnswerQuestion).
+  void setAnswerQuestion(std::function<void(bool)> answer) { m_answer = std::move(answer); }
   void SetGaugeMaximum(int maximum) override;
   void SetGaugeProgress(int progress) override;
-  void SetControlText(std::string_view control, std::string_view text) override;
 
   // The command line's own lines: a note on stdout, an error on stderr.
   void Note(std::string_view line);
@@ -39,15 +49,20 @@ class CliPresenter : public Presenter {
   void holdMessages(bool hold) { m_holdMessages = hold; }
   // Message boxes shown since the last call of clearMessages().
   const std::vector<std::string>& messages() const { return m_messages; }
+  // The difference questions asked since clearMessages(), and whether the last one was
+  // answered "show the next".
   const std::vector<std::string>& questions() const { return m_questions; }
-  // Whether the last difference shown was answered "go on".
   bool lastAnswerContinued() const { return m_lastAnswerContinued; }
   void clearMessages();
-  // The first log lines written since markLog() (a loader's reason for a refusal).
-  void markLog() { m_linesSinceMark.clear(); }
-  const std::vector<std::string>& linesSinceMark() const { return m_linesSinceMark; }
-  // The text of InfoPanel as the engine last set it.
-  const std::string& infoPanel() const { return m_infoPanel; }
+
+  // What the engine reported, as values. clearEvents() forgets the operation and file events.
+  const std::optional<ProgrammerConnected>& connected() const { return m_connected; }
+  const std::optional<ProgrammerLost>& lost() const { return m_lost; }
+  bool operationStarted() const { return m_started; }
+  const std::optional<OperationFinished>& finished() const { return m_finished; }
+  // The files loaded or refused, in order.
+  const std::vector<FileReport>& files() const { return m_files; }
+  void clearEvents();
 
  private:
   void ClearBar();
@@ -64,8 +79,12 @@ class CliPresenter : public Presenter {
   std::vector<std::string> m_messages;
   std::vector<std::string> m_questions;
   bool m_lastAnswerContinued = false;
-  std::string m_infoPanel;
-  std::vector<std::string> m_linesSinceMark;
+  std::function<void(bool)> m_answer;
+  std::optional<ProgrammerConnected> m_connected;
+  std::optional<ProgrammerLost> m_lost;
+  bool m_started = false;
+  std::optional<OperationFinished> m_finished;
+  std::vector<FileReport> m_files;
 };
 
 }  // namespace tarkon::cli

@@ -8,25 +8,19 @@
 namespace tarkon::cli {
 namespace {
 
-using Loader = bool (*)(Engine&, const std::filesystem::path&);
+using Loader = FileReport (*)(Engine&, const std::filesystem::path&);
 
 // Runs a loader; a refusal becomes one line on stderr that names the file and carries the
-// loader's reason (its last log line or message box).
+// loader's reason.
 ExitStatus Load(Session& session, Loader load, const char* what, const std::string& path) {
   if (path.empty()) return ExitStatus::Success;
   CliPresenter& out = session.presenter();
   out.clearMessages();
-  out.markLog();
   out.holdMessages(true);
-  const bool loaded = load(session.engine(), path);
+  const FileReport loaded = load(session.engine(), path);
   out.holdMessages(false);
   if (loaded) return ExitStatus::Success;
-  std::string reason;
-  if (!out.messages().empty()) {
-    reason = out.messages().back();
-  } else if (!out.linesSinceMark().empty()) {
-    reason = out.linesSinceMark().front();
-  }
+  const std::string& reason = loaded.reason;
   out.Error(std::string("Cannot load the ") + what + " " + path +
             (reason.empty() ? std::string(".") : ": " + reason));
   return ExitStatus::BadInput;

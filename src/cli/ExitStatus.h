@@ -1,6 +1,8 @@
 // The process exit statuses of tarkonst8-cli, for scripts and production lines.
 #pragma once
 
+#include "core/base/EngineEvents.h"
+
 namespace tarkon::cli {
 
 enum class ExitStatus : int {
@@ -12,6 +14,22 @@ enum class ExitStatus : int {
   BadInput = 6,       // an input file is missing, unreadable or malformed
   Interrupted = 130,  // Ctrl-C: a batch stopped after the running request
 };
+
+// The status of an operation that ran on a connected programmer, from the engine's report of
+// its end (never from its texts).
+inline ExitStatus StatusOf(const OperationFinished& finished) {
+  switch (finished.outcome) {
+    case OperationOutcome::Succeeded:
+      return ExitStatus::Success;
+    case OperationOutcome::TimedOut:
+      return ExitStatus::Timeout;
+    case OperationOutcome::None:
+    case OperationOutcome::Running:
+    case OperationOutcome::Failed:
+      break;
+  }
+  return ExitStatus::Failed;
+}
 
 inline int ToExitCode(ExitStatus status) {
   return static_cast<int>(status);

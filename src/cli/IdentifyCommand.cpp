@@ -4,8 +4,10 @@
 namespace tarkon::cli {
 
 ExitStatus RunIdentify(Session& session) {
+  // Connect succeeded, so the engine has reported the programmer's identity.
+  const auto& connected = session.presenter().connected();
   session.presenter().Note("Programmer on " + session.portName() + ": " +
-                           session.presenter().infoPanel());
+                           (connected ? connected->model : std::string()));
   return ExitStatus::Success;
 }
 

@@ -3,22 +3,17 @@
 #include "core/engine/ProjectFile.h"
 
 namespace tarkon::cli {
-namespace {
-
-constexpr std::string_view kObjectLine = "> Load Object File:";
-
-}  // namespace
 
 ExitStatus LoadProject(Session& session, const CliOptions& options) {
   CliPresenter& out = session.presenter();
   out.clearMessages();
-  out.markLog();
+  out.clearEvents();
   const std::string& path = options.project;
   out.holdMessages(true);
-  const bool loaded = LoadProjectFile(session.engine(), path);
+  const FileReport loaded = LoadProjectFile(session.engine(), path);
   out.holdMessages(false);
   if (!loaded) {
-    const std::string reason = out.messages().empty() ? "" : ": " + out.messages().back();
+    const std::string reason = loaded.reason.empty() ? "" : ": " + loaded.reason;
     out.Error("Cannot load the project file " + path + reason);
     return ExitStatus::BadInput;
   }
@@ -26,12 +21,12 @@ ExitStatus LoadProject(Session& session, const CliOptions& options) {
   if (session.engine().job().ObjectLoaded || !options.objectFile.empty()) {
     return ExitStatus::Success;
   }
-  const std::vector<std::string>& lines = out.linesSinceMark();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].starts_with(kObjectLine)) continue;
-    const std::string object = lines[i].substr(kObjectLine.size());
-    const std::string reason = i + 1 < lines.size() ? ": " + lines[i + 1] : ".";
-    out.Error("Cannot load the object file " + object + " named in the project file " + path +
+  // The project's object file reported its own load, just before the project's report.
+  const std::vector<FileReport>& files = out.files();
+  if (files.size() >= 2 && !files[files.size() - 2].ok) {
+    const FileReport& object = files[files.size() - 2];
+    const std::string reason = object.reason.empty() ? "." : ": " + object.reason;
+    out.Error("Cannot load the object file " + object.file + " named in the project file " + path +
               reason);
     return ExitStatus::BadInput;
   }

@@ -5,17 +5,16 @@
 namespace tarkon::cli {
 namespace {
 
-ExitStatus Save(Session& session, bool (*save)(Engine&, const std::filesystem::path&),
+ExitStatus Save(Session& session, FileReport (*save)(Engine&, const std::filesystem::path&),
                 const char* what, const std::string& path) {
   if (path.empty()) return ExitStatus::Success;
   CliPresenter& out = session.presenter();
-  out.markLog();
-  if (save(session.engine(), path)) {
+  const FileReport saved = save(session.engine(), path);
+  if (saved) {
     out.Note(std::string("Saved the ") + what + " to " + path + ".");
     return ExitStatus::Success;
   }
-  const std::string reason =
-      out.linesSinceMark().empty() ? "" : ": " + out.linesSinceMark().front();
+  const std::string reason = saved.reason.empty() ? "" : ": " + saved.reason;
   out.Error(std::string("Cannot save the ") + what + " to " + path + reason);
   return ExitStatus::BadInput;
 }

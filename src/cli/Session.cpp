@@ -10,6 +10,7 @@ namespace tarkon::cli {
 Session::Session(bool progressBar, bool interactive)
     : m_presenter(progressBar, interactive), m_engine(m_heldLink, m_presenter) {
   ConnectToEngine(m_link, m_engine);
+  m_presenter.setAnswerQuestion([this](bool yes) { m_engine.AnswerQuestion(yes); });
   // Connected after the engine's handlers, so these see what the engine made of the event.
   QObject::connect(&m_link, &SerialLink::dataReceived, &m_link, [this] { CheckDone(); });
   QObject::connect(&m_link, &SerialLink::receiveError, &m_link, [this] {
@@ -71,13 +72,14 @@ ExitStatus Session::Connect(const std::string& port) {
   }
   if (!m_link.IsOpen()) return ExitStatus::NoProgrammer;  // the reason is on stderr already
   const JobState& job = m_engine.job();
-  WaitUntil(
-      [&] { return job.DeviceConnected || m_hungUp || m_presenter.infoPanel() == "未找到设备！"; },
-      kIdentifyLimitMs);
-  if (job.DeviceConnected) return ExitStatus::Success;
+  const auto notOurs = [this] {
+    return m_presenter.lost() && m_presenter.lost()->reason == LinkLoss::NotOurProgrammer;
+  };
+  WaitUntil([&] { return m_presenter.connected() || m_hungUp || notOurs(); }, kIdentifyLimitMs);
+  if (m_presenter.connected()) return ExitStatus::Success;
   if (m_hungUp) {
     m_presenter.Error("The line to " + job.PortName + " dropped during the identification.");
-  } else if (m_presenter.infoPanel() == "未找到设备！") {
+  } else if (notOurs()) {
     m_presenter.Error("The device on " + job.PortName + " is not a TarkonST8 programmer.");
   } else {
     m_presenter.Error(Format("No programmer answered on %s within %d s.", job.PortName.c_str(),
@@ -94,9 +96,10 @@ ExitStatus Session::Run(const std::function<void()>& command) {
     return ExitStatus::NoProgrammer;
   }
   m_presenter.clearMessages();
+  m_presenter.clearEvents();
   m_receiveError = false;
   command();
-  if (!job.OperationActive) {
+  if (!m_presenter.operationStarted()) {
     // Refused: the message box is on stderr already.
     if (m_presenter.messages().empty()) m_presenter.Error("The operation did not start.");
     return ExitStatus::Failed;
@@ -104,7 +107,8 @@ ExitStatus Session::Run(const std::function<void()>& command) {
   m_presenter.BeginProgress();
   WaitUntil(
       [&] {
-        return !job.OperationActive || m_hungUp || (m_interrupted && m_heldLink.heldWrites() > 0);
+        return m_presenter.finished() || !job.OperationActive || m_hungUp ||
+               (m_interrupted && m_heldLink.heldWrites() > 0);
       },
       0);
   m_presenter.EndProgress();
@@ -118,25 +122,25 @@ ExitStatus Session::Run(const std::function<void()>& command) {
                       " dropped during the operation (device unplugged or gone).");
     return ExitStatus::NoProgrammer;
   }
-  switch (m_engine.outcome()) {
-    case OperationOutcome::Succeeded:
-      return ExitStatus::Success;
-    case OperationOutcome::TimedOut:
-      m_presenter.Error("The programmer on " + job.PortName +
-                        " stopped answering: the operation timed out.");
-      return ExitStatus::Timeout;
-    default:
-      break;
+  // An operation that stopped without saying how counts as failed.
+  const OperationFinished finished = m_presenter.finished().value_or(
+      OperationFinished{job.OperationCode, OperationOutcome::Failed, 0});
+  const ExitStatus status = StatusOf(finished);
+  if (status == ExitStatus::Success) return status;
+  if (status == ExitStatus::Timeout) {
+    m_presenter.Error("The programmer on " + job.PortName +
+                      " stopped answering: the operation timed out.");
+    return status;
   }
   if (m_receiveError) {
     m_presenter.Error("A receive error on " + job.PortName + " stopped the operation.");
-  } else if (!m_presenter.questions().empty() && m_presenter.lastAnswerContinued()) {
+  } else if (finished.resultCode == kResultDataDiffer && m_presenter.lastAnswerContinued()) {
     const std::size_t differences = m_presenter.questions().size();
     m_presenter.Error(Format("The verification failed with %zu difference%s.", differences,
                              differences == 1 ? "" : "s"));
-  } else if (!m_presenter.questions().empty()) {
+  } else if (finished.resultCode == kResultDataDiffer) {
     m_presenter.Error("The chip's data differ from the image: the operation was aborted.");
-  } else if (const uint8_t code = m_engine.lastResultCode(); code == kResultSuccessAlt) {
+  } else if (const uint8_t code = finished.resultCode; code == kResultSuccessAlt) {
     // The second success code where data was due: its text reads as success, the operation
     // did not.
     m_presenter.Error(
@@ -148,7 +152,7 @@ ExitStatus Session::Run(const std::function<void()>& command) {
   } else {
     m_presenter.Error("The operation failed.");
   }
-  return ExitStatus::Failed;
+  return status;
 }
 
 }  // namespace tarkon::cli

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/Engine.h"
 #include "core/image/MemoryImage.h"
 #include "core/image/RangeReport.h"
 #include "core/link/Frame.h"
-#include "core/engine/Engine.h"
 #include "sim/SimulatedLink.h"
 #include "support/RecordingPresenter.h"
 
@@ -39,6 +39,7 @@ class SimBench {
   // The port list the start-up finds; the engine connects to its alphabetically last entry.
   explicit SimBench(std::vector<std::string> ports = {"SIM"}) {
     link.portList = std::move(ports);
+    presenter.answerQuestion = [this](bool yes) { engine.AnswerQuestion(yes); };
     link.Programmer().SetRequestObserver([this](const RequestRecord& record) {
       ++requests;
       records.push_back(record);

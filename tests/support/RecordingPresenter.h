@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,17 @@ class RecordingPresenter : public Presenter {
   std::vector<std::string> information;
   std::vector<std::string> questions;  // the compare boxes, in order
   std::deque<bool> answers;            // their answers; Yes when none is queued
+  // Where answers go (the engine's AnswerQuestion); a bench sets it. While holdAnswers is set,
+  // questions stay open until the test answers them itself.
+  std::function<void(bool)> answerQuestion;
+  bool holdAnswers = false;
+  std::vector<DataDifference> differences;
+  std::vector<ProgrammerConnected> connections;
+  std::vector<ProgrammerLost> losses;
+  std::vector<OperationStarted> started;
+  std::vector<OperationFinished> finished;
+  std::vector<FileReport> filesLoaded;
+  std::vector<FileReport> filesRefused;
   std::vector<std::string> yesNoQuestions;
   std::deque<bool> yesNoAnswers;  // No when none is queued
   int beeps = 0;
@@ -41,13 +53,26 @@ class RecordingPresenter : public Presenter {
 
   void AppendLog(std::string_view line) override { log.emplace_back(line); }
   void ShowInformation(std::string_view text) override { information.emplace_back(text); }
-  bool AskContinue(std::string_view text) override {
+  void AskQuestion(Question question, std::string_view text) override {
+    (void)question;
     questions.emplace_back(text);
-    if (answers.empty()) return true;
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
+    if (holdAnswers || !answerQuestion) return;
+    bool answer = true;
+    if (!answers.empty()) {
+      answer = answers.front();
+      answers.pop_front();
+    }
+    answerQuestion(answer);
   }
+  void OnDataDifference(const DataDifference& event) override { differences.push_back(event); }
+  void OnProgrammerConnected(const ProgrammerConnected& event) override {
+    connections.push_back(event);
+  }
+  void OnProgrammerLost(const ProgrammerLost& event) override { losses.push_back(event); }
+  void OnOperationStarted(const OperationStarted& event) override { started.push_back(event); }
+  void OnOperationFinished(const OperationFinished& event) override { finished.push_back(event); }
+  void OnFileLoaded(const FileReport& event) override { filesLoaded.push_back(event); }
+  void OnFileRefused(const FileReport& event) override { filesRefused.push_back(event); }
   bool AskYesNo(std::string_view text) override {
     yesNoQuestions.emplace_back(text);
     if (yesNoAnswers.empty()) return false;

@@ -1,6 +1,7 @@
 // Everything the core shows goes through this interface: the log, message boxes, the gauge,
-// the status bar, the views and the controls (named by their object names). Every method
-// has a do-nothing default so that a front end or a test implements only what it shows.
+// the status bar, the views and the controls (named by their object names), and what happened
+// as typed events (EngineEvents, which it carries). Every method has a do-nothing default so
+// that a front end or a test implements only what it shows.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/EngineEvents.h"
 #include "core/base/HexView.h"
 
 namespace tarkon {
@@ -16,7 +18,15 @@ enum class GaugeColour { Blue, Red };
 enum class HexViewId { Flash, Eep };  // HexViewer, EEPDataView
 enum class OptionPage { Stm8S, Stm8L, Stm32F1, Stm32F2, Stm32L1 };
 
-class Presenter {
+// Questions the engine asks and then waits for. The kind says what a Yes does.
+enum class Question {
+  // A verification found a difference (a modal error box with Yes and No; the text names the
+  // address and both bytes). Yes shows the next difference of the same data, No shows no
+  // more. The verification fails either way.
+  ShowNextDifference,
+};
+
+class Presenter : public EngineEvents {
  public:
   virtual ~Presenter() = default;
 
@@ -24,12 +34,19 @@ class Presenter {
   virtual void AppendLog(std::string_view line) { (void)line; }
   // Modal information box with one OK button.
   virtual void ShowInformation(std::string_view text) { (void)text; }
-  // Modal error box for a data difference: true to go on (Yes), false to abort.
-  virtual bool AskContinue(std::string_view text) {
+  // Asks a question and returns at once; the front end answers with Engine::AnswerQuestion,
+  // either from inside this call (a console, a test) or later (a window's box). Until then the
+  // running operation waits: its reply timeout does not count, received bytes are held and
+  // handled after the answer, and no operation command starts. A front end that shows
+  // questions must answer every one, or the operation waits for ever.
+  virtual void AskQuestion(Question question, std::string_view text) {
+    (void)question;
     (void)text;
-    return true;
   }
-  // Modal question with Yes and No.
+  // Modal question with Yes and No, answered before it returns: the project loader's
+  // relocation question ("目标数据文件未找到，重定位文件? Y/N!", Yes opens ChooseObjectFile).
+  // The engine holds any running operation while it and the file dialog are open, as for
+  // AskQuestion.
   virtual bool AskYesNo(std::string_view text) {
     (void)text;
     return false;

@@ -23,7 +23,8 @@ bool Engine::CommandPreconditions(Needs needs) {
     presenter_.ShowInformation("请连接好设备！");
     return false;
   }
-  return !job_.OperationActive;
+  // An open question holds the running operation; none starts beside it.
+  return !job_.OperationActive && !questionOpen();
 }
 
 bool Engine::CollectSettings() {

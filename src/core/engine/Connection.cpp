@@ -44,6 +44,10 @@ void SkipToIdentifyReply(RxBufferArray& rx, uint16_t& count) {
 
 // Both the refresh and a new connection start from a closed, idle link.
 void Engine::DropLink() {
+  // A question still open belongs to an operation that ends here.
+  openQuestion_.reset();
+  differences_.clear();
+  heldBytes_.clear();
   job_.RxCount = 0;
   job_.OperationActive = 0;
   job_.DeviceConnected = 0;
@@ -96,14 +100,44 @@ void Engine::SendIdentify() {
 }
 
 void Engine::SPCommReceiveData(std::span<const uint8_t> chunk) {
+  if (questionOpen()) {
+    // Handled after the answer, in the order they came; like the receive buffer, the hold
+    // keeps the newest bytes of a peer that floods the line.
+    heldBytes_.insert(heldBytes_.end(), chunk.begin(), chunk.end());
+    if (heldBytes_.size() > kRxBufferSize) {
+      heldBytes_.erase(heldBytes_.begin(),
+                       heldBytes_.end() - static_cast<std::ptrdiff_t>(kRxBufferSize));
+    }
+    return;
+  }
+  ReceiveBytes(chunk);
+}
+
+void Engine::ReceiveBytes(std::span<const uint8_t> chunk) {
   job_.ReplyTimeout = 1000;
   // A peer that floods the line without completing a frame loses its oldest bytes here.
   AppendReceived(job_.RxBuffer, job_.RxCount, chunk);
   if (!job_.DeviceConnected) SkipToIdentifyReply(job_.RxBuffer, job_.RxCount);
+  HandleReceived();
+}
+
+void Engine::HandleReceived() {
   if (!FramePresent(job_.RxBuffer, job_.RxCount)) return;
-  while (job_.RxCount > 8) {
+  // A question opened by a reply holds the frames behind it until the answer.
+  while (job_.RxCount > 8 && !questionOpen()) {
     const uint8_t status = job_.DeviceConnected ? HandleReply() : HandleIdentifyReply();
     if (status != 0) break;
+  }
+}
+
+void Engine::ReleaseHeldWork() {
+  if (questionOpen()) return;
+  std::vector<uint8_t> held;
+  held.swap(heldBytes_);
+  if (held.empty()) {
+    HandleReceived();
+  } else {
+    ReceiveBytes(held);
   }
 }
 
@@ -115,6 +149,7 @@ uint8_t Engine::HandleIdentifyReply() {
     job_.DeviceConnected = 0;
     presenter_.SetControlText("InfoPanel", "未找到设备！");
     presenter_.AppendLog("未找到设备!");
+    presenter_.OnProgrammerLost({job_.PortName, LinkLoss::NotOurProgrammer});
     return 0;
   }
   job_.DeviceConnected = 1;
@@ -124,6 +159,7 @@ uint8_t Engine::HandleIdentifyReply() {
   presenter_.AppendLog(Format(">找到设备：%s!", name.c_str()));
   job_.OperationCode = kOpIdle;
   ReportProgrammerStatus();
+  presenter_.OnProgrammerConnected({job_.PortName, name});
   return 0;
 }
 
@@ -188,12 +224,21 @@ void Engine::SPCommRequestHangup() {
                            selectedPort_ >= 0 ? ports_[static_cast<std::size_t>(selectedPort_)]
                                               : std::string("无可用的串口"));
   }
+  presenter_.OnProgrammerLost({job_.PortName, LinkLoss::HungUp});
 }
 
 void Engine::SPCommReceiveError() {
+  // The operation ends here, and with it any question it asked.
   job_.RxCount = 0;
-  if (job_.OperationActive) outcome_ = OperationOutcome::Failed;
+  heldBytes_.clear();
+  openQuestion_.reset();
+  differences_.clear();
+  const bool running = job_.OperationActive != 0;
   job_.OperationActive = 0;
+  if (running) {
+    outcome_ = OperationOutcome::Failed;
+    presenter_.OnOperationFinished({job_.OperationCode, outcome_, 0});
+  }
 }
 
 }  // namespace tarkon

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -259,6 +260,29 @@ std::string NoDataError(const fs::path& path, const LoadResult& result) {
   return Format("%s: the file holds no data", DisplayName(path).c_str());
 }
 
+FileReport Loaded(Engine& engine, const fs::path& path) {
+  FileReport report{true, path.string(), 0, {}};
+  engine.presenter().OnFileLoaded(report);
+  return report;
+}
+
+FileReport Refused(Engine& engine, const fs::path& path, std::string reason, uint32_t line = 0) {
+  FileReport report{false, path.string(), line, std::move(reason)};
+  engine.presenter().OnFileRefused(report);
+  return report;
+}
+
+// A refusal the log shows; the report carries the same text.
+FileReport LogRefusal(Engine& engine, const fs::path& path, std::string reason, uint32_t line = 0) {
+  Log(engine, reason);
+  return Refused(engine, path, std::move(reason), line);
+}
+
+FileReport SaveFailure(Engine& engine, const fs::path& path, std::string reason) {
+  Log(engine, reason);
+  return FileReport{false, path.string(), 0, std::move(reason)};
+}
+
 bool ChipChosen(Engine& engine) {
   if (engine.job().ChipSelected) return true;
   engine.presenter().ShowInformation(kChooseChipFirst);
@@ -277,21 +301,20 @@ bool OtpLineChosen(Engine& engine) {
 }
 
 // Writes buffer[first..last] (offsets, int64 so that an inverted chip range stays inverted).
-bool SaveRange(Engine& engine, const fs::path& path, std::span<const uint8_t> buffer, int64_t first,
-               int64_t last, uint32_t firstAddress, uint32_t lastAddress) {
+FileReport SaveRange(Engine& engine, const fs::path& path, std::span<const uint8_t> buffer,
+                     int64_t first, int64_t last, uint32_t firstAddress, uint32_t lastAddress) {
   if (first > last || first < 0) {
-    Log(engine, Format("%s%s: 地址范围 0x%X 至 0x%X 为空，未写入文件！", kSaveFailed,
-                       DisplayName(path).c_str(), firstAddress, lastAddress));
-    return false;
+    return SaveFailure(engine, path,
+                       Format("%s%s: 地址范围 0x%X 至 0x%X 为空，未写入文件！", kSaveFailed,
+                              DisplayName(path).c_str(), firstAddress, lastAddress));
   }
   std::string error;
   if (last > UINT32_MAX || !DoSaveToBinaryFile(path, buffer, static_cast<uint32_t>(first),
                                                static_cast<uint32_t>(last), error)) {
     if (error.empty()) error = DisplayName(path) + ": the range lies outside the image";
-    Log(engine, kSaveFailed + error);
-    return false;
+    return SaveFailure(engine, path, kSaveFailed + error);
   }
-  return true;
+  return FileReport{true, path.string(), 0, {}};
 }
 
 }  // namespace
@@ -318,7 +341,7 @@ FileKind FileKindOf(const fs::path& path) {
   return FileKind::Unknown;
 }
 
-bool LoadObjectFile(Engine& engine, const fs::path& path) {
+FileReport LoadObjectFile(Engine& engine, const fs::path& path) {
   JobState& job = engine.job();
   Controls& controls = engine.controls();
   Presenter& presenter = engine.presenter();
@@ -340,13 +363,14 @@ bool LoadObjectFile(Engine& engine, const fs::path& path) {
   if (!placement.read) {
     Log(engine, kInvalidFormat);
     presenter.ShowHexView(HexViewId::Flash, HexViewLayout{});
-    return false;
+    return Refused(engine, path, kInvalidFormat);
   }
   const LoadResult result = ReadInto(placement, window);
   if (!result.ok || !result.hasData) {
-    Log(engine, kReadFailed + (result.ok ? NoDataError(path, result) : result.error));
+    const std::string reason = kReadFailed + (result.ok ? NoDataError(path, result) : result.error);
+    Log(engine, reason);
     presenter.ShowHexView(HexViewId::Flash, HexViewLayout{});
-    return false;
+    return Refused(engine, path, reason, result.line);
   }
 
   job.ObjectLoaded = 1;
@@ -391,15 +415,14 @@ bool LoadObjectFile(Engine& engine, const fs::path& path) {
                  static_cast<unsigned long long>(outside)));
     }
   }
-  return true;
+  return Loaded(engine, path);
 }
 
-bool LoadEepDataFile(Engine& engine, const fs::path& path) {
-  if (!ChipChosen(engine)) return false;
+FileReport LoadEepDataFile(Engine& engine, const fs::path& path) {
+  if (!ChipChosen(engine)) return Refused(engine, path, kChooseChipFirst);
   JobState& job = engine.job();
   if (!EepLinesOnly(job) || job.EepSize == 0) {
-    Log(engine, ">此芯片没有EEPROM，未加载EEP数据文件！");
-    return false;
+    return LogRefusal(engine, path, ">此芯片没有EEPROM，未加载EEP数据文件！");
   }
   const bool stm32 = IsStm32Family(engine);
   const std::span<uint8_t> window = ImageWindow(job, stm32);
@@ -430,9 +453,10 @@ bool LoadEepDataFile(Engine& engine, const fs::path& path) {
       break;
   }
 
-  bool loaded = false;
+  std::optional<FileReport> refusal;
   if (!placement.read) {
-    Log(engine, kInvalidFormat);
+    refusal = FileReport{false, path.string(), 0, kInvalidFormat};
+    Log(engine, refusal->reason);
   } else {
     // A refused file leaves the image as it was: nothing half-read, nothing outside the EEPROM
     // changed by a file that gives the EEPROM nothing.
@@ -440,12 +464,14 @@ bool LoadEepDataFile(Engine& engine, const fs::path& path) {
     const LoadResult result = ReadInto(placement, window);
     const OffsetRange eep = WindowRange(job.ChipEepStart, job.ChipEepEnd, stm32);
     if (!result.ok) {
-      Log(engine, kReadFailed + result.error);
+      refusal = FileReport{false, path.string(), result.line, kReadFailed + result.error};
+      Log(engine, refusal->reason);
     } else if (!FileWritesInto(placement, window.size(), result, eep)) {
-      Log(engine, kReadFailed + NothingForAreaError(path, result, "data-EEPROM area",
-                                                    job.ChipEepStart, job.ChipEepEnd));
+      refusal = FileReport{false, path.string(), 0,
+                           kReadFailed + NothingForAreaError(path, result, "data-EEPROM area",
+                                                             job.ChipEepStart, job.ChipEepEnd)};
+      Log(engine, refusal->reason);
     } else {
-      loaded = true;
       ReportOutsideImage(engine, "EEP数据文件", result.outsideBytes);
       // EEPROM files write MainImage at their own addresses: say when that reaches past the
       // EEPROM, where it changes the flash data or nothing the chip receives.
@@ -461,17 +487,19 @@ bool LoadEepDataFile(Engine& engine, const fs::path& path) {
                    static_cast<unsigned long long>(last + base), job.ChipEepStart, job.ChipEepEnd));
       }
     }
-    if (!loaded) std::copy(before.begin(), before.end(), window.begin());
+    if (refusal) std::copy(before.begin(), before.end(), window.begin());
   }
 
   ShowEepView(engine, stm32);
   ReportRangesAndChecksums(job, engine.presenter(), job.RangeStart, job.RangeEnd);
   UpdateEepWriteEnable(job, engine.controls(), engine.presenter());
-  return loaded;
+  if (refusal) return Refused(engine, path, refusal->reason, refusal->line);
+  return Loaded(engine, path);
 }
 
-bool LoadOtpFile(Engine& engine, const fs::path& path) {
-  if (!ChipChosen(engine) || !OtpLineChosen(engine)) return false;
+FileReport LoadOtpFile(Engine& engine, const fs::path& path) {
+  if (!ChipChosen(engine)) return Refused(engine, path, kChooseChipFirst);
+  if (!OtpLineChosen(engine)) return Refused(engine, path, kStm32F2F4Only);
   JobState& job = engine.job();
   InitialDataBuffer(job.OtpImage, kOtpLastRow, 0xFF);
 
@@ -484,28 +512,29 @@ bool LoadOtpFile(Engine& engine, const fs::path& path) {
       result = DoOpenFile_SXx_Routine(path, kOtpBase, job.OtpImage);
       break;
     default:
-      Log(engine, kInvalidFormat);
-      return false;
+      return LogRefusal(engine, path, kInvalidFormat);
   }
+  std::string reason;
   if (!result.ok || !result.hasData) {
     // OTP bits cannot be taken back: a half-read image must not be written, so it goes back to
     // blank (0xFF programs nothing). A file with no byte for the OTP area is no OTP data.
-    Log(engine, kReadFailed + (result.ok ? NothingForAreaError(path, result, "OTP area", kOtpBase,
-                                                               kOtpBase + kOtpImageSize - 1)
-                                         : result.error));
+    reason = kReadFailed + (result.ok ? NothingForAreaError(path, result, "OTP area", kOtpBase,
+                                                            kOtpBase + kOtpImageSize - 1)
+                                      : result.error);
+    Log(engine, reason);
     InitialDataBuffer(job.OtpImage, kOtpLastRow, 0xFF);
   }
   ShowOtpView(job, engine.presenter());
   job.EepCheck = GetDorlinCheckSum(job.OtpImage, 0, kOtpImageSize - 1);
   job.EepSum = NegatedByteSum(job.OtpImage, 0, kOtpImageSize - 1);
   Log(engine, Format(">OTP Data CheckSum  = 0x%04X", job.EepSum));
-  const bool loaded = result.ok && result.hasData;
-  if (loaded) ReportOutsideImage(engine, "OTP数据文件", result.outsideBytes);
-  return loaded;
+  if (!reason.empty()) return Refused(engine, path, reason, result.line);
+  ReportOutsideImage(engine, "OTP数据文件", result.outsideBytes);
+  return Loaded(engine, path);
 }
 
-bool LoadOptionByteFile(Engine& engine, const fs::path& path) {
-  if (!ChipChosen(engine)) return false;
+FileReport LoadOptionByteFile(Engine& engine, const fs::path& path) {
+  if (!ChipChosen(engine)) return Refused(engine, path, kChooseChipFirst);
   JobState& job = engine.job();
   Presenter& presenter = engine.presenter();
   const bool stm8 = !IsStm32Family(engine);
@@ -533,17 +562,18 @@ bool LoadOptionByteFile(Engine& engine, const fs::path& path) {
     // Option bytes from a file that was not read, or that gives the option area nothing, would
     // be the fill value, which on STM32 lines means read protection: the bytes stay as they
     // were instead.
+    std::string reason;
     if (!known) {
-      Log(engine, kInvalidFormat);
+      reason = kInvalidFormat;
     } else if (!result.ok) {
-      Log(engine, kReadFailed + result.error);
+      reason = kReadFailed + result.error;
     } else {
       const uint32_t first = FileKindOf(path) == FileKind::Bin ? 0 : base;
-      Log(engine, kReadFailed + NothingForAreaError(path, result, "option-byte area", first,
-                                                    first + kOptionImageSize - 1));
+      reason = kReadFailed + NothingForAreaError(path, result, "option-byte area", first,
+                                                 first + kOptionImageSize - 1);
     }
     job.OptionImage = before;
-    return false;
+    return LogRefusal(engine, path, reason, result.line);
   }
   ReportOutsideImage(engine, "Option Byte文件", result.outsideBytes);
   if (stm8) {
@@ -555,14 +585,13 @@ bool LoadOptionByteFile(Engine& engine, const fs::path& path) {
     Stm32FileComplements(job, presenter);
   }
   LogOptionSummary(job, stm8, presenter);
-  return true;
+  return Loaded(engine, path);
 }
 
-bool SaveMemoryToFile(Engine& engine, const fs::path& path) {
+FileReport SaveMemoryToFile(Engine& engine, const fs::path& path) {
   JobState& job = engine.job();
   if (!job.ObjectLoaded) {
-    Log(engine, kSaveFailed + DisplayName(path) + ": 没有数据可保存！");
-    return false;
+    return SaveFailure(engine, path, kSaveFailed + DisplayName(path) + ": 没有数据可保存！");
   }
   const bool stm32 = IsStm32Family(engine);
   const OffsetRange range = WindowRange(job.ChipFlashStart, job.ChipFlashEnd, stm32);
@@ -570,11 +599,10 @@ bool SaveMemoryToFile(Engine& engine, const fs::path& path) {
                    job.ChipFlashStart, job.ChipFlashEnd);
 }
 
-bool SaveEepDataToFile(Engine& engine, const fs::path& path) {
+FileReport SaveEepDataToFile(Engine& engine, const fs::path& path) {
   JobState& job = engine.job();
   if (job.EepSize == 0) {
-    Log(engine, kSaveFailed + DisplayName(path) + ": 此芯片没有EEPROM！");
-    return false;
+    return SaveFailure(engine, path, kSaveFailed + DisplayName(path) + ": 此芯片没有EEPROM！");
   }
   const bool stm32 = IsStm32Family(engine);
   const OffsetRange range = WindowRange(job.ChipEepStart, job.ChipEepEnd, stm32);
@@ -582,7 +610,7 @@ bool SaveEepDataToFile(Engine& engine, const fs::path& path) {
                    job.ChipEepEnd);
 }
 
-bool SaveOptionByteToFile(Engine& engine, const fs::path& path) {
+FileReport SaveOptionByteToFile(Engine& engine, const fs::path& path) {
   JobState& job = engine.job();
   if (IsStm32Family(engine)) {
     Stm32OptionSums(job);
@@ -592,8 +620,8 @@ bool SaveOptionByteToFile(Engine& engine, const fs::path& path) {
   return SaveRange(engine, path, job.OptionImage, 0, kOptionImageSize - 1, 0, kOptionImageSize - 1);
 }
 
-bool SaveOtpDataToFile(Engine& engine, const fs::path& path) {
-  if (!OtpLineChosen(engine)) return false;
+FileReport SaveOtpDataToFile(Engine& engine, const fs::path& path) {
+  if (!OtpLineChosen(engine)) return FileReport{false, path.string(), 0, kStm32F2F4Only};
   return SaveRange(engine, path, engine.job().OtpImage, 0, kOtpImageSize - 1, kOtpBase,
                    kOtpBase + kOtpImageSize - 1);
 }

@@ -2,11 +2,15 @@
 // object file into MainImage, data-EEPROM files into its EEPROM area, OTP files into OtpImage
 // and option-byte files into OptionImage. The front ends choose the paths; these routines pick
 // the reader by extension and family, check the preconditions and refresh the views, report
-// and job state afterwards. Every refusal and failure is shown through the engine's presenter.
+// and job state afterwards. Every refusal and failure is shown through the engine's presenter
+// and returned as a FileReport (whose reason is the text shown); loads also report it as an
+// event (EngineEvents::OnFileLoaded or OnFileRefused).
 #pragma once
 
 #include <filesystem>
 #include <functional>
+
+#include "core/base/EngineEvents.h"
 
 namespace tarkon {
 
@@ -28,24 +32,25 @@ FileKind FileKindOf(const std::filesystem::path& path);
 // is malformed, is named in the log with the reason and leaves the job not loaded. Data that
 // lies outside the image, or outside the chip's flash and EEPROM ranges, is reported with its
 // byte count.
-bool LoadObjectFile(Engine& engine, const std::filesystem::path& path);
+FileReport LoadObjectFile(Engine& engine, const std::filesystem::path& path);
 
 // The three loaders below refuse a file that gives their area no byte (an empty file, or one
 // whose data all lies elsewhere), as the object loader refuses a file without data.
 // Overlays data-EEPROM data on MainImage (STM8 and STM32L1 only); a refused file leaves the
 // image as it was.
-bool LoadEepDataFile(Engine& engine, const std::filesystem::path& path);
+FileReport LoadEepDataFile(Engine& engine, const std::filesystem::path& path);
 // Reads OTP data into a blank OtpImage (STM32F2/F4 only).
-bool LoadOtpFile(Engine& engine, const std::filesystem::path& path);
+FileReport LoadOtpFile(Engine& engine, const std::filesystem::path& path);
 // Reads option bytes at the chip line's option base, completes the complements and logs them.
 // A file that cannot be read leaves OptionImage as it was.
-bool LoadOptionByteFile(Engine& engine, const std::filesystem::path& path);
+FileReport LoadOptionByteFile(Engine& engine, const std::filesystem::path& path);
 
 // Raw binary saves; an empty or inverted range writes nothing and says so in the log.
-bool SaveMemoryToFile(Engine& engine, const std::filesystem::path& path);      // chip flash range
-bool SaveEepDataToFile(Engine& engine, const std::filesystem::path& path);     // chip EEPROM range
-bool SaveOptionByteToFile(Engine& engine, const std::filesystem::path& path);  // 128 bytes
-bool SaveOtpDataToFile(Engine& engine, const std::filesystem::path& path);     // 528 bytes
+FileReport SaveMemoryToFile(Engine& engine, const std::filesystem::path& path);  // chip flash range
+FileReport SaveEepDataToFile(Engine& engine,
+                             const std::filesystem::path& path);  // chip EEPROM range
+FileReport SaveOptionByteToFile(Engine& engine, const std::filesystem::path& path);  // 128 bytes
+FileReport SaveOtpDataToFile(Engine& engine, const std::filesystem::path& path);     // 528 bytes
 
 // ---- The menu and toolbar commands ----
 // A chooser runs the file dialog and gives the chosen path, or an empty path when the user

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,26 +16,10 @@
 #include "core/base/Controls.h"
 #include "core/base/JobState.h"
 #include "core/base/Link.h"
+#include "core/base/Operation.h"
 #include "core/base/Presenter.h"
 
 namespace tarkon {
-
-// Operation codes: which reply handler the running operation uses.
-inline constexpr uint8_t kOpDownload = 0;
-inline constexpr uint8_t kOpErase = 3;
-inline constexpr uint8_t kOpBlankCheck = 5;
-inline constexpr uint8_t kOpProgram = 7;
-inline constexpr uint8_t kOpVerify = 9;
-inline constexpr uint8_t kOpReadMemory = 13;
-inline constexpr uint8_t kOpWriteOptions = 19;
-inline constexpr uint8_t kOpReadOptions = 21;
-inline constexpr uint8_t kOpReadChipId = 22;
-inline constexpr uint8_t kOpWriteOtp = 25;
-inline constexpr uint8_t kOpVerifyOtp = 26;
-inline constexpr uint8_t kOpIdle = 48;
-
-// How the last operation ended, for front ends that report it (exit codes, tallies).
-enum class OperationOutcome { None, Running, Succeeded, Failed, TimedOut };
 
 class Engine {
  public:
@@ -138,6 +124,32 @@ class Engine {
   void SendDownloadStep();
   void SendProgramStep();
 
+  // ---- Questions ----
+  // The answer to the open question (Presenter::AskQuestion); ignored when none is open. The
+  // held operation goes on from where it stopped, and bytes received meanwhile are handled.
+  void AnswerQuestion(bool yes);
+  // True while a question is open: the operation waits, received bytes are held, the reply
+  // timeout does not count and no operation command starts.
+  bool questionOpen() const { return openQuestion_.has_value() || synchronousQuestions_ > 0; }
+
+  // Holds the engine as for an open question while a caller asks one that is answered before
+  // it returns (the project loader's relocation question and its file dialog, whose nested
+  // event loop would otherwise let the timer and received bytes run on). Held work goes on
+  // when the last hold ends.
+  class QuestionHold {
+   public:
+    explicit QuestionHold(Engine& engine) : m_engine(engine) { ++m_engine.synchronousQuestions_; }
+    ~QuestionHold() {
+      --m_engine.synchronousQuestions_;
+      m_engine.ReleaseHeldWork();
+    }
+    QuestionHold(const QuestionHold&) = delete;
+    QuestionHold& operator=(const QuestionHold&) = delete;
+
+   private:
+    Engine& m_engine;
+  };
+
   OperationOutcome outcome() const { return outcome_; }
   // The result code that ended the last failed operation (0 when none was reported).
   uint8_t lastResultCode() const { return lastResultCode_; }
@@ -155,6 +167,16 @@ class Engine {
   void DispatchReply(uint8_t code);
   void StartProgress(uint16_t maximum);
   void EndOperation(bool failed);
+  void EndOperationAs(OperationOutcome outcome);
+  // The receive path after the bytes are in RxBuffer: handles every complete frame unless a
+  // question opens.
+  void ReceiveBytes(std::span<const uint8_t> chunk);
+  void HandleReceived();
+  // Asks a question (the answer may come from inside the call) and goes on after the answer.
+  void Ask(Question question, const std::string& text);
+  void ContinueAfterAnswer(Question question, bool yes);
+  void ReleaseHeldWork();
+  void AskNextDifference();
   void Fail(uint8_t code);
   void ReportResult(uint8_t code);
   void SetProgress(int progress);
@@ -173,8 +195,9 @@ class Engine {
   void ProgramReply(uint8_t code);
   void VerifyReply(uint8_t code);
   void EndVerify();
-  // Compares rowCount image rows from firstRow with the reply's data, asking about each
-  // difference of the first differing row; true when they differed.
+  // Compares rowCount image rows from firstRow with the reply's data. When they differ, the
+  // differences of the first differing row are asked about one by one and the operation fails
+  // after the last answer; true then.
   bool CompareImageRows(uint32_t firstRow, uint32_t rowCount, const char* format);
   // Stores read rows into MainImage and redraws the rows of `view` that show them.
   void StoreImageRows(uint32_t firstRow, uint32_t rowCount, HexViewId view);
@@ -220,6 +243,19 @@ class Engine {
   uint32_t randomState_;
   OperationOutcome outcome_ = OperationOutcome::None;
   uint8_t lastResultCode_ = 0;
+
+  // The open question, an answer given from inside AskQuestion, the differences still to be
+  // shown and the bytes received while a question was open.
+  struct PendingDifference {
+    DataDifference difference;
+    std::string text;
+  };
+  std::optional<Question> openQuestion_;
+  std::optional<bool> earlyAnswer_;
+  bool asking_ = false;
+  int synchronousQuestions_ = 0;
+  std::deque<PendingDifference> differences_;
+  std::vector<uint8_t> heldBytes_;
 };
 
 }  // namespace tarkon

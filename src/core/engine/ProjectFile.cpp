@@ -117,13 +117,11 @@ class ProjectLines {
   std::optional<std::string> Next(std::string_view expected) {
     if (auto line = NextQuiet()) return line;
     if (!m_source.error().empty()) {
-      m_presenter.ShowInformation(
-          Format("工程文件第 %zu 行过长（超过 %zu 个字符），不是工程文件的行！", m_next + 1,
-                 formats::kMaxLineLength));
+      Refuse(m_next + 1, Format("工程文件第 %zu 行过长（超过 %zu 个字符），不是工程文件的行！",
+                                m_next + 1, formats::kMaxLineLength));
     } else {
-      m_presenter.ShowInformation(Format("工程文件第 %zu 行缺失（应为%.*s），文件不完整！",
-                                         m_next + 1, static_cast<int>(expected.size()),
-                                         expected.data()));
+      Refuse(m_next + 1, Format("工程文件第 %zu 行缺失（应为%.*s），文件不完整！", m_next + 1,
+                                static_cast<int>(expected.size()), expected.data()));
     }
     return std::nullopt;
   }
@@ -136,15 +134,26 @@ class ProjectLines {
     if (!line) return std::nullopt;
     const auto value = ParseInteger(*line);
     if (!value) {
-      m_presenter.ShowInformation(
-          Format("工程文件第 %zu 行不是有效的整数：\"%s\"", m_next, line->c_str()));
+      Refuse(m_next, Format("工程文件第 %zu 行不是有效的整数：\"%s\"", m_next, line->c_str()));
     }
     return value;
   }
 
+  // Stops the load at a line: the message box, kept with its line for the load's report.
+  bool Refuse(std::size_t line, std::string text) {
+    m_presenter.ShowInformation(text);
+    m_reason = std::move(text);
+    m_reasonLine = static_cast<uint32_t>(line);
+    return false;
+  }
+  const std::string& reason() const { return m_reason; }
+  uint32_t reasonLine() const { return m_reasonLine; }
+
  private:
   formats::LineSource& m_source;
   Presenter& m_presenter;
+  std::string m_reason;
+  uint32_t m_reasonLine = 0;
   std::size_t m_next = 0;
 };
 
@@ -192,8 +201,7 @@ bool ApplySerialNumber(Engine& engine, ProjectLines& lines) {
   const std::size_t line = check.field == SerialField::Value       ? lineNumbers[1]
                            : check.field == SerialField::Increment ? lineNumbers[2]
                                                                    : lineNumbers[3];
-  presenter.ShowInformation(Format("工程文件第 %zu 行：%s", line, check.problem.c_str()));
-  return false;
+  return lines.Refuse(line, Format("工程文件第 %zu 行：%s", line, check.problem.c_str()));
 }
 
 // Lines 15 and 15a: the count limit.
@@ -223,8 +231,15 @@ void LoadProjectObjectFile(Engine& engine, std::string_view recorded) {
   std::error_code code;
   fs::path path{std::string(recorded)};
   if (recorded.empty() || !fs::exists(path, code)) {
-    if (!presenter.AskYesNo("目标数据文件未找到，重定位文件? Y/N!")) return;
-    const std::string chosen = presenter.ChooseObjectFile();
+    std::string chosen;
+    {
+      // A command may load a project while an operation runs: the operation waits for the
+      // answer and the file dialog like for any question.
+      const Engine::QuestionHold hold(engine);
+      if (presenter.AskYesNo("目标数据文件未找到，重定位文件? Y/N!")) {
+        chosen = presenter.ChooseObjectFile();
+      }
+    }
     if (chosen.empty()) return;
     path = fs::path(chosen);
   }
@@ -283,28 +298,13 @@ bool SaveProjectFile(Engine& engine, const fs::path& path) {
   return true;
 }
 
-bool LoadProjectFile(Engine& engine, const fs::path& path) {
+namespace {
+
+// The project's lines after the first, applied in order; false at the line that stops it.
+bool ApplyProject(Engine& engine, ProjectLines& lines) {
   JobState& job = engine.job();
   Controls& controls = engine.controls();
   Presenter& presenter = engine.presenter();
-  presenter.AppendLog("> ------------- Load Project File ------------- ");
-
-  std::ifstream in;
-  uint64_t size = 0;
-  std::string error;
-  if (!formats::OpenInputFile(path, in, size, error)) {
-    presenter.ShowInformation("工程文件读取失败：" + error);
-    return false;
-  }
-  const std::string displayName = formats::DisplayName(path);
-  formats::FileLineReader source(in, displayName, false);
-  ProjectLines lines(source, presenter);
-  const auto header = lines.NextQuiet();
-  if (!header || *header != kHeader) {
-    presenter.ShowInformation("Not Valid Tarkonxx Project File");
-    return false;
-  }
-
   const auto family = lines.Next("\"STM8xx\" 或 \"STM32xx\"");
   if (!family) return false;
   engine.SelectFamily(*family == kStm8Family, true);
@@ -316,10 +316,9 @@ bool LoadProjectFile(Engine& engine, const fs::path& path) {
   const FamilyRanges ranges = CatalogueRanges(familyCode);
   const auto outOfRange = [&](const char* what, int32_t value, int32_t low, int32_t high,
                               const char* unit) {
-    presenter.ShowInformation(Format("工程文件第 %zu 行：%s %d%s 超出%s芯片的范围（%d 至 %d%s）！",
-                                     lines.LineNumber(), what, value, unit, familyName, low, high,
-                                     unit));
-    return false;
+    return lines.Refuse(lines.LineNumber(),
+                        Format("工程文件第 %zu 行：%s %d%s 超出%s芯片的范围（%d 至 %d%s）！",
+                               lines.LineNumber(), what, value, unit, familyName, low, high, unit));
   };
   const auto name = lines.Next("芯片型号");
   if (!name || !lines.Next("0")) return false;
@@ -340,19 +339,19 @@ bool LoadProjectFile(Engine& engine, const fs::path& path) {
   if (!seriesCode) return false;
   if (*seriesCode < 0 || *seriesCode > 0xFF ||
       !CatalogueHasSeriesCode(familyCode, static_cast<uint8_t>(*seriesCode))) {
-    presenter.ShowInformation(Format("工程文件第 %zu 行：系列代码 %d 不是%s芯片的系列代码！",
-                                     lines.LineNumber(), *seriesCode, familyName));
-    return false;
+    return lines.Refuse(lines.LineNumber(),
+                        Format("工程文件第 %zu 行：系列代码 %d 不是%s芯片的系列代码！",
+                               lines.LineNumber(), *seriesCode, familyName));
   }
   job.SeriesCode = static_cast<uint8_t>(*seriesCode);
   const auto chipIndex = lines.Integer("芯片序号");
   if (!chipIndex) return false;
   if (*chipIndex < 0 || *chipIndex > 0xFF ||
       !CatalogueHasChipAt(familyCode, job.SeriesCode, static_cast<uint8_t>(*chipIndex))) {
-    presenter.ShowInformation(
+    return lines.Refuse(
+        lines.LineNumber(),
         Format("工程文件第 %zu 行：芯片序号 %d 在系列代码 0x%02X 的%s芯片中不存在！",
                lines.LineNumber(), *chipIndex, job.SeriesCode, familyName));
-    return false;
   }
   job.ChipIndex = static_cast<uint8_t>(*chipIndex);
   engine.SetMcuName(std::string(*name));
@@ -379,6 +378,38 @@ bool LoadProjectFile(Engine& engine, const fs::path& path) {
 
   // The last line, "End of File!", is not read.
   return ApplyOptionBytes(engine, lines);
+}
+
+}  // namespace
+
+FileReport LoadProjectFile(Engine& engine, const fs::path& path) {
+  Presenter& presenter = engine.presenter();
+  presenter.AppendLog("> ------------- Load Project File ------------- ");
+  const auto refuse = [&](std::string reason, uint32_t line) {
+    FileReport report{false, path.string(), line, std::move(reason)};
+    presenter.OnFileRefused(report);
+    return report;
+  };
+
+  std::ifstream in;
+  uint64_t size = 0;
+  std::string error;
+  if (!formats::OpenInputFile(path, in, size, error)) {
+    presenter.ShowInformation("工程文件读取失败：" + error);
+    return refuse("工程文件读取失败：" + error, 0);
+  }
+  const std::string displayName = formats::DisplayName(path);
+  formats::FileLineReader source(in, displayName, false);
+  ProjectLines lines(source, presenter);
+  const auto header = lines.NextQuiet();
+  if (!header || *header != kHeader) {
+    presenter.ShowInformation("Not Valid Tarkonxx Project File");
+    return refuse("Not Valid Tarkonxx Project File", 1);
+  }
+  if (!ApplyProject(engine, lines)) return refuse(lines.reason(), lines.reasonLine());
+  FileReport report{true, path.string(), 0, {}};
+  presenter.OnFileLoaded(report);
+  return report;
 }
 
 void SavetoProjectFile1Click(Engine& engine, const FileChooser& chooseFile) {

@@ -21,8 +21,10 @@ bool SaveProjectFile(Engine& engine, const std::filesystem::path& path);
 // Project File"; a file that ends early or holds no integer where one is due stops at that line
 // with a message box naming the line and what was expected, leaving applied what came before.
 // An object file that has moved is offered for relocation (Presenter::AskYesNo, then
-// Presenter::ChooseObjectFile). True when the whole file was read.
-bool LoadProjectFile(Engine& engine, const std::filesystem::path& path);
+// Presenter::ChooseObjectFile). The report is ok when the whole file was read; otherwise its
+// reason is the message shown and its line the line that stopped the load. The object file's
+// own load reports its own event.
+FileReport LoadProjectFile(Engine& engine, const std::filesystem::path& path);
 
 // "Save to Project File" and SpdBtnLdPrj / "Load From Project File".
 void SavetoProjectFile1Click(Engine& engine, const FileChooser& chooseFile);

@@ -48,6 +48,7 @@ void Engine::SetGaugeMaximum(int maximum) {
 void Engine::SetProgress(int progress) {
   gaugeProgress_ = std::clamp(progress, 0, std::max(gaugeMaximum_, 0));
   presenter_.SetGaugeProgress(gaugeProgress_);
+  presenter_.OnOperationProgress({job_.OperationCode, gaugeProgress_, gaugeMaximum_});
 }
 
 void Engine::StartProgress(uint16_t maximum) {
@@ -61,6 +62,7 @@ void Engine::StartProgress(uint16_t maximum) {
                              CatalogueRanges(job_.IsStm32 ? kFamilyStm32 : kFamilyStm8).flashMaxKB);
   outcome_ = OperationOutcome::Running;
   lastResultCode_ = 0;
+  presenter_.OnOperationStarted({job_.OperationCode});
   SetProgress(5);
   presenter_.ShowPage("ChipSett");
   SetGaugeMaximum(maximum);
@@ -68,8 +70,13 @@ void Engine::StartProgress(uint16_t maximum) {
 }
 
 void Engine::EndOperation(bool failed) {
+  EndOperationAs(failed ? OperationOutcome::Failed : OperationOutcome::Succeeded);
+}
+
+void Engine::EndOperationAs(OperationOutcome outcome) {
+  const bool failed = outcome != OperationOutcome::Succeeded;
   job_.OperationActive = 0;
-  outcome_ = failed ? OperationOutcome::Failed : OperationOutcome::Succeeded;
+  outcome_ = outcome;
   if (failed) {
     presenter_.SetGaugeColour(GaugeColour::Red);
   } else {
@@ -77,6 +84,8 @@ void Engine::EndOperation(bool failed) {
     if (job_.OperationCode == kOpDownload) presenter_.AppendLog(">下载操作成功！");
   }
   SetProgress(gaugeMaximum_);
+  presenter_.OnOperationFinished(
+      {job_.OperationCode, outcome_, failed ? lastResultCode_ : uint8_t{0}});
 }
 
 void Engine::ReportResult(uint8_t code) {
@@ -85,13 +94,14 @@ void Engine::ReportResult(uint8_t code) {
 }
 
 void Engine::Fail(uint8_t code) {
-  EndOperation(true);
   lastResultCode_ = code;
+  EndOperation(true);
   ReportResult(code);
 }
 
 void Engine::Timer1Timer() {
-  if (!job_.OperationActive) return;
+  // An open question holds the operation: its time does not count.
+  if (!job_.OperationActive || questionOpen()) return;
   const uint8_t code = job_.OperationCode;
   if (code == kOpErase || code == kOpBlankCheck || code == kOpWriteOptions ||
       code == kOpReadOptions) {
@@ -100,8 +110,7 @@ void Engine::Timer1Timer() {
   --job_.ReplyTimeout;
   if (job_.ReplyTimeout <= 0) {
     presenter_.AppendLog(code == kOpDownload ? ">编程器1 ：操作超时！" : ">芯片 ：操作超时！");
-    EndOperation(true);
-    outcome_ = OperationOutcome::TimedOut;
+    EndOperationAs(OperationOutcome::TimedOut);
   }
 }
 
@@ -362,20 +371,65 @@ void Engine::VerifyReply(uint8_t code) {
 bool Engine::CompareImageRows(uint32_t firstRow, uint32_t rowCount, const char* format) {
   const uint32_t mask = ImageRowMask(job_.IsStm32 != 0);
   const uint8_t* reply = job_.TxPacket.data() + kPayloadOffset;
-  // Each difference of the first row that holds one is shown; Abort stops at once.
-  bool differ = false;
-  bool abort = false;
-  for (uint32_t i = 0; i < rowCount && !differ; ++i) {
+  // Each difference of the first row that holds one is shown, until the user says No.
+  differences_.clear();
+  for (uint32_t i = 0; i < rowCount && differences_.empty(); ++i) {
     const uint32_t offset = ((firstRow + i) & mask) * 16;
-    for (uint32_t j = 0; j < 16 && !abort; ++j) {
+    for (uint32_t j = 0; j < 16; ++j) {
       const uint8_t chip = reply[16 * i + j];
       const uint8_t image = job_.MainImage[offset + j];
       if (chip == image) continue;
-      differ = true;
-      abort = !presenter_.AskContinue(Format(format, offset + j, image, chip));
+      differences_.push_back({{offset + j, image, chip}, Format(format, offset + j, image, chip)});
     }
   }
-  return differ;
+  if (differences_.empty()) return false;
+  AskNextDifference();
+  return true;
+}
+
+void Engine::AskNextDifference() {
+  const PendingDifference next = differences_.front();
+  differences_.pop_front();
+  presenter_.OnDataDifference(next.difference);
+  Ask(Question::ShowNextDifference, next.text);
+}
+
+// ---- Questions ----
+
+void Engine::Ask(Question question, const std::string& text) {
+  openQuestion_ = question;
+  earlyAnswer_.reset();
+  asking_ = true;
+  presenter_.AskQuestion(question, text);
+  asking_ = false;
+  if (!earlyAnswer_) return;  // answered later, through AnswerQuestion
+  const bool yes = *earlyAnswer_;
+  earlyAnswer_.reset();
+  openQuestion_.reset();
+  ContinueAfterAnswer(question, yes);
+}
+
+void Engine::AnswerQuestion(bool yes) {
+  if (!openQuestion_) return;
+  if (asking_) {
+    // Answered from inside AskQuestion: Ask goes on once the presenter has returned.
+    earlyAnswer_ = yes;
+    return;
+  }
+  const Question question = *openQuestion_;
+  openQuestion_.reset();
+  ContinueAfterAnswer(question, yes);
+  ReleaseHeldWork();
+}
+
+void Engine::ContinueAfterAnswer(Question question, bool yes) {
+  switch (question) {
+    case Question::ShowNextDifference:
+      if (yes && !differences_.empty()) return AskNextDifference();
+      differences_.clear();
+      Fail(kResultDataDiffer);
+      break;
+  }
 }
 
 void Engine::StoreImageRows(uint32_t firstRow, uint32_t rowCount, HexViewId view) {
@@ -397,9 +451,11 @@ void Engine::CompareFlashBlock() {
   const uint32_t mask = ImageRowMask(stm32);
   const uint32_t first = (ImageRowOf(job_.ChipFlashStart, stm32) + 64U * job_.BlockIndex) & mask;
   // Every row of the block is compared, to the last row of the largest flash.
-  const bool differ = CompareImageRows(first, kRowsPerBlock,
-                                       "Chip 1: Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X");
-  if (differ) return Fail(kResultDataDiffer);
+  // A difference ends the verification after its questions.
+  if (CompareImageRows(first, kRowsPerBlock,
+                       "Chip 1: Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X")) {
+    return;
+  }
 
   job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
   SetProgress(job_.BlockIndex + 1);
@@ -446,9 +502,10 @@ EepRows CurrentEepRows(const JobState& job) {
 void Engine::CompareEepBlock() {
   if (!ReplyCarries(kDataBlockLength)) return;
   const EepRows rows = CurrentEepRows(job_);
-  const bool differ = CompareImageRows(rows.first, rows.end - rows.first,
-                                       "Chip 1:Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X");
-  if (differ) return Fail(kResultDataDiffer);
+  if (CompareImageRows(rows.first, rows.end - rows.first,
+                       "Chip 1:Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X")) {
+    return;
+  }
 
   job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
   SetProgress(job_.BlockIndex + 3);
@@ -461,16 +518,15 @@ void Engine::CompareOtp(uint8_t code) {
   if (code != kResultSuccess) return Fail(code);
   if (!ReplyCarries(kOtpImageSize)) return;
   const uint8_t* reply = job_.TxPacket.data() + kPayloadOffset;
-  bool differ = false;
+  // Every difference of the OTP data is shown, until the user says No.
+  differences_.clear();
   for (uint32_t i = 0; i < kOtpImageSize; ++i) {
     if (reply[i] == job_.OtpImage[i]) continue;
-    differ = true;
-    if (!presenter_.AskContinue(Format("Chip 1: OTP Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X",
-                                       kOtpBase + i, job_.OtpImage[i], reply[i]))) {
-      break;
-    }
+    differences_.push_back({{kOtpBase + i, job_.OtpImage[i], reply[i]},
+                            Format("Chip 1: OTP Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X",
+                                   kOtpBase + i, job_.OtpImage[i], reply[i])});
   }
-  if (differ) return Fail(kResultDataDiffer);
+  if (!differences_.empty()) return AskNextDifference();
   presenter_.AppendLog(">芯片 ：Flash数据校验成功！");
   EndVerify();
 }

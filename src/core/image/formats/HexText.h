@@ -88,7 +88,7 @@ LoadResult ReadRecords(LineSource& lines, std::string_view displayName, std::str
     std::string reason;
     bool ended = false;
     if (!record(line, reason, ended)) {
-      return Failure(LineError(displayName, line.number, reason));
+      return Failure(LineError(displayName, line.number, reason), line.number);
     }
     anyRecord = true;
     if (ended) break;

@@ -42,9 +42,10 @@ LoadResult ImageSink::Finish() const {
   return result;
 }
 
-LoadResult Failure(std::string error) {
+LoadResult Failure(std::string error, uint32_t line) {
   LoadResult result;
   result.error = std::move(error);
+  result.line = line;
   return result;
 }
 

@@ -34,7 +34,7 @@ class ImageSink {
   uint64_t m_outside = 0;
 };
 
-// A failed load: only the error counts.
-LoadResult Failure(std::string error);
+// A failed load: only the error (and the line it concerns, 0 for none) counts.
+LoadResult Failure(std::string error, uint32_t line = 0);
 
 }  // namespace tarkon::formats

@@ -17,6 +17,7 @@ namespace tarkon {
 struct LoadResult {
   bool ok = false;       // false: the file was unreadable or malformed
   std::string error;     // when !ok: one sentence naming the file, the line and the reason
+  uint32_t line = 0;     // when !ok: the line of a text file the error concerns, 0 for none
   bool hasData = false;  // at least one byte was stored
   // Lowest and highest address stored (text readers); for binary files the offsets, so
   // start = 0 and end = file size - 1 when the file fits the destination.

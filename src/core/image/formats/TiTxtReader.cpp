@@ -45,7 +45,7 @@ class TiTxtParser {
 
  private:
   LoadResult Fail(const TextLine& line, std::string_view reason) const {
-    return formats::Failure(formats::LineError(m_displayName, line.number, reason));
+    return formats::Failure(formats::LineError(m_displayName, line.number, reason), line.number);
   }
 
   bool Address(const TextLine& line, std::string& reason) {

@@ -221,19 +221,28 @@ TEST_F(DataFiles, BadObjectFilesLeaveTheJobNotLoaded) {
   const struct {
     const char* file;
     const char* logPrefix;
+    uint32_t line;
   } cases[] = {
-      {"bad.hex", "读取文件失败：bad.hex, line 3: "},
-      {"missing.s19", "读取文件失败：missing.s19: cannot open the file"},
-      {"empty.bin", "读取文件失败：empty.bin: the file holds no data"},
-      {"empty.hex", "读取文件失败：empty.hex: "},
+      {"bad.hex", "读取文件失败：bad.hex, line 3: ", 3},
+      {"missing.s19", "读取文件失败：missing.s19: cannot open the file", 0},
+      {"empty.bin", "读取文件失败：empty.bin: the file holds no data", 0},
+      {"empty.hex", "读取文件失败：empty.hex: ", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     ASSERT_TRUE(LoadObjectFile(engine, dir / "good.bin"));
     const auto mark = LogMark();
-    EXPECT_FALSE(LoadObjectFile(engine, dir / c.file));
-    EXPECT_NE(LineStartingWith(mark, c.logPrefix), "")
-        << ::testing::PrintToString(presenter.LogFrom(mark));
+    presenter.filesRefused.clear();
+    const FileReport report = LoadObjectFile(engine, dir / c.file);
+    EXPECT_FALSE(report);
+    const std::string logged = LineStartingWith(mark, c.logPrefix);
+    EXPECT_NE(logged, "") << ::testing::PrintToString(presenter.LogFrom(mark));
+    // The report carries what the log shows, the file and the line, also as an event.
+    EXPECT_EQ(report.reason, logged);
+    EXPECT_EQ(report.line, c.line);
+    EXPECT_EQ(report.file, (dir / c.file).string());
+    ASSERT_EQ(presenter.filesRefused.size(), 1u);
+    EXPECT_EQ(presenter.filesRefused[0].reason, report.reason);
     EXPECT_EQ(job().ObjectLoaded, 0);
     // Nothing that needs data starts.
     presenter.information.clear();

@@ -59,7 +59,7 @@ void PrintTo(const HugeCase& c, std::ostream* os) {
 class HugeFiles : public ::testing::WithParamInterface<HugeCase>, public DataFiles {
  protected:
   bool Load(const fs::path& file) {
-    return GetParam().project ? LoadProjectFile(engine, file) : LoadObjectFile(engine, file);
+    return GetParam().project ? LoadProjectFile(engine, file).ok : LoadObjectFile(engine, file).ok;
   }
 };
 

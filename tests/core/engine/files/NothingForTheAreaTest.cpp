@@ -80,13 +80,13 @@ TEST_P(AreaFiles, AFileThatGivesItsAreaNothingIsRefusedAndChangesNothing) {
   bool loaded = true;
   switch (c.area) {
     case Area::Options:
-      loaded = LoadOptionByteFile(engine, file);
+      loaded = LoadOptionByteFile(engine, file).ok;
       break;
     case Area::Eeprom:
-      loaded = LoadEepDataFile(engine, file);
+      loaded = LoadEepDataFile(engine, file).ok;
       break;
     case Area::Otp:
-      loaded = LoadOtpFile(engine, file);
+      loaded = LoadOtpFile(engine, file).ok;
       break;
   }
   EXPECT_FALSE(loaded);

@@ -1,0 +1,80 @@
+// What happened, as values: the engine reports each event here as well as in the log, so that a
+// front end decides what to do (an exit status, a tally, a colour) without reading display text,
+// and keeps working when the texts are translated. Every method has a do-nothing default; the
+// Presenter carries this interface, so a front end overrides only the events it uses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/base/Operation.h"
+
+namespace tarkon {
+
+// The programmer on a port answered the identification as ours.
+struct ProgrammerConnected {
+  std::string port;
+  std::string model;  // the name it reported, as InfoPanel shows it
+};
+
+enum class LinkLoss {
+  NotOurProgrammer,  // a device answered, but not as our programmer
+  HungUp,            // the port went away (device unplugged)
+  ReceiveError,      // the port reported a receive error
+};
+
+struct ProgrammerLost {
+  std::string port;
+  LinkLoss reason = LinkLoss::HungUp;
+};
+
+// An automatic run reports each of its steps as it starts, and finishes once.
+struct OperationStarted {
+  uint8_t operation = kOpIdle;  // kOp...
+};
+
+struct OperationProgress {
+  uint8_t operation = kOpIdle;
+  int progress = 0;
+  int maximum = 0;
+};
+
+struct OperationFinished {
+  uint8_t operation = kOpIdle;
+  OperationOutcome outcome = OperationOutcome::None;
+  uint8_t resultCode = 0;  // the programmer's or the link's code that ended a failure, else 0
+};
+
+// A byte the chip holds that differs from the image (or the OTP image) at a chip address.
+struct DataDifference {
+  uint32_t address = 0;
+  uint8_t expected = 0;  // the image's byte
+  uint8_t found = 0;     // the chip's byte
+};
+
+// The result of loading or saving a file: what a front end needs to say what went wrong and
+// where. Loaders and savers return it; loads also report it as an event.
+struct FileReport {
+  bool ok = false;
+  std::string file;    // the path as given
+  uint32_t line = 0;   // the line the reason concerns (text files), 0 when none
+  std::string reason;  // when !ok: the text the engine showed for the refusal
+  explicit operator bool() const { return ok; }
+};
+
+class EngineEvents {
+ public:
+  virtual ~EngineEvents() = default;
+
+  virtual void OnProgrammerConnected(const ProgrammerConnected& event) { (void)event; }
+  virtual void OnProgrammerLost(const ProgrammerLost& event) { (void)event; }
+  virtual void OnOperationStarted(const OperationStarted& event) { (void)event; }
+  virtual void OnOperationProgress(const OperationProgress& event) { (void)event; }
+  virtual void OnOperationFinished(const OperationFinished& event) { (void)event; }
+  // Reported before the difference question is asked about it.
+  virtual void OnDataDifference(const DataDifference& event) { (void)event; }
+  virtual void OnFileLoaded(const FileReport& event) { (void)event; }
+  virtual void OnFileRefused(const FileReport& event) { (void)event; }
+};
+
+}  // namespace tarkon
