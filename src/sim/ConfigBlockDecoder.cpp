@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/ByteOrder.h"
 #include "core/link/Frame.h"
 #include "core/link/ResultCodes.h"
 
@@ -10,14 +11,6 @@ namespace tarkon {
 namespace {
 
 constexpr std::size_t kTextWidth = 16;
-
-uint16_t U16(std::span<const uint8_t> r, std::size_t at) {
-  return static_cast<uint16_t>(r[at] | (r[at + 1] << 8));
-}
-
-uint32_t U32(std::span<const uint8_t> r, std::size_t at) {
-  return static_cast<uint32_t>(U16(r, at)) | (static_cast<uint32_t>(U16(r, at + 2)) << 16);
-}
 
 std::string Text(std::span<const uint8_t> r, std::size_t at) {
   const auto field = r.subspan(at, kTextWidth);
@@ -55,7 +48,7 @@ uint8_t DecodeConfigBlock(std::span<const uint8_t> payload, uint16_t argument,
   const uint16_t check = CalcPacketCheck(r, 0, 507);
   // The sum adds the check too; it is the two's complement of the negated sum.
   const uint16_t sum = static_cast<uint16_t>(0x10000 - CalcNegSum16(r, 0, 509));
-  if (U16(r, 508) != check || U16(r, 510) != sum) return kResultConfigRejected;
+  if (ReadU16(r, 508) != check || ReadU16(r, 510) != sum) return kResultConfigRejected;
 
   DecodedConfigBlock d;
   d.Record = record;
@@ -63,32 +56,32 @@ uint8_t DecodeConfigBlock(std::span<const uint8_t> payload, uint16_t argument,
   d.SeriesCode = r[8];
   d.ChipIndex = r[9];
   d.AutoDetect = r[11];
-  d.FlashBytes = U32(r, 20);
-  d.FlashSizeKB = U16(r, 24);
-  d.FlashKBCopy = U16(r, 26);
-  d.KBUnit = U16(r, 28);
-  d.EepSize = U16(r, 30);
-  d.EepStart = U16(r, 34);
+  d.FlashBytes = ReadU32(r, 20);
+  d.FlashSizeKB = ReadU16(r, 24);
+  d.FlashKBCopy = ReadU16(r, 26);
+  d.KBUnit = ReadU16(r, 28);
+  d.EepSize = ReadU16(r, 30);
+  d.EepStart = ReadU16(r, 34);
   d.ProgramFlags = r[36];
   d.InterfaceByte = r[37];
   d.PowerResetMode = r[38];
   d.VddSettleTime = r[46];
   d.ResetSettleTime = r[47];
-  d.ChipInUnits = U16(r, 48);
-  d.ChipOutUnits = U16(r, 50);
-  d.FlashCheck = U16(r, 52);
-  d.FlashSum = U16(r, 54);
-  d.EepCheck = U16(r, 56);
-  d.EepSum = U16(r, 58);
-  d.OptionCheck = U16(r, 60);
-  d.OptionSum = U16(r, 62);
+  d.ChipInUnits = ReadU16(r, 48);
+  d.ChipOutUnits = ReadU16(r, 50);
+  d.FlashCheck = ReadU16(r, 52);
+  d.FlashSum = ReadU16(r, 54);
+  d.EepCheck = ReadU16(r, 56);
+  d.EepSum = ReadU16(r, 58);
+  d.OptionCheck = ReadU16(r, 60);
+  d.OptionSum = ReadU16(r, 62);
   d.SnEnabled = r[68];
   d.SnMode = r[69];
-  d.SnIncrement = U16(r, 70);
-  d.SnAddress = U32(r, 72);
-  d.SnValue = U32(r, 76);
+  d.SnIncrement = ReadU16(r, 70);
+  d.SnAddress = ReadU32(r, 72);
+  d.SnValue = ReadU32(r, 76);
   d.CountControl = r[84];
-  d.CountLimit = static_cast<int32_t>(U32(r, 86));
+  d.CountLimit = static_cast<int32_t>(ReadU32(r, 86));
   std::copy_n(r.begin() + 112, d.OptionArea.size(), d.OptionArea.begin());
   d.ChipName = Text(r, 240);
   d.FileName = Text(r, 256);

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "core/base/ByteOrder.h"
+#include "core/base/Format.h"
 #include "core/link/Frame.h"
 #include "core/link/Protocol.h"
 #include "core/link/ResultCodes.h"
-#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {
@@ -20,32 +21,14 @@ constexpr uint16_t kOptionPayload = kJobDescriptorLength + kOptionImageSize;
 constexpr uint16_t kIdentityStatusOffset = kSimIdentityInfoLength - kStatusBlockBackOffset;
 constexpr std::size_t kIdentityNameField = kIdentityStatusOffset - kIdentityNameOffset;
 
-uint16_t U16(std::span<const uint8_t> p, std::size_t at) {
-  return static_cast<uint16_t>(p[at] | (p[at + 1] << 8));
-}
-
-uint32_t U32(std::span<const uint8_t> p, std::size_t at) {
-  return static_cast<uint32_t>(U16(p, at)) | (static_cast<uint32_t>(U16(p, at + 2)) << 16);
-}
-
-void Put16(std::span<uint8_t> p, std::size_t at, uint32_t v) {
-  p[at] = static_cast<uint8_t>(v);
-  p[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(std::span<uint8_t> p, std::size_t at, uint32_t v) {
-  Put16(p, at, v);
-  Put16(p, at + 2, v >> 16);
-}
-
 // A reply: the request's first six bytes echoed, the payload length, the payload, the check.
 std::vector<uint8_t> Reply(std::span<const uint8_t> request, std::span<const uint8_t> payload) {
   std::vector<uint8_t> p(kHeaderLength + payload.size() + 2, 0);
   std::copy_n(request.begin(), std::min<std::size_t>(6, request.size()), p.begin());
-  Put16(p, 6, static_cast<uint32_t>(payload.size()));
+  PutU16(p, 6, static_cast<uint16_t>(payload.size()));
   std::copy(payload.begin(), payload.end(), p.begin() + kHeaderLength);
   const auto checked = static_cast<uint32_t>(kHeaderLength + payload.size() - 1);
-  Put16(p, kHeaderLength + payload.size(), CalcPacketCheck(p, 0, checked));
+  PutU16(p, kHeaderLength + payload.size(), CalcPacketCheck(p, 0, checked));
   return p;
 }
 
@@ -202,7 +185,7 @@ void SimulatedProgrammer::HandleFrame(uint8_t status, uint16_t length, uint64_t 
 void SimulatedProgrammer::Emit(std::vector<uint8_t> packet, uint64_t nowMs, bool faultHit,
                                RequestRecord& record) {
   if (!record.Identification && packet.size() >= kHeaderLength + 2) {
-    record.ReplyPayloadLength = U16(packet, 6);
+    record.ReplyPayloadLength = ReadU16(packet, 6);
     record.Result = record.ReplyPayloadLength == 1 ? packet[kHeaderLength] : 0;
   }
   if (faultHit && m_faults.noReply) {
@@ -239,7 +222,7 @@ void SimulatedProgrammer::Emit(std::vector<uint8_t> packet, uint64_t nowMs, bool
 std::vector<uint8_t> SimulatedProgrammer::IdentityReply() const {
   std::vector<uint8_t> r(kSimIdentityReplyLength, 0);
   std::copy(kIdentifyPacket.begin(), kIdentifyPacket.end(), r.begin());
-  Put16(r, 3, kSimIdentityInfoLength);
+  PutU16(r, 3, kSimIdentityInfoLength);
   const std::string name = ModelName();
   std::copy_n(name.begin(), std::min(name.size(), kIdentityNameField - 1),
               r.begin() + kIdentityNameOffset);
@@ -250,15 +233,15 @@ std::vector<uint8_t> SimulatedProgrammer::IdentityReply() const {
     const DecodedConfigBlock& c = m_job->Config;
     s[0] = c.SnEnabled;
     s[1] = c.SnMode;
-    Put16(s, 2, c.SnIncrement);
-    Put32(s, 4, c.SnAddress);
-    Put32(s, 8, c.SnValue);
+    PutU16(s, 2, c.SnIncrement);
+    PutU32(s, 4, c.SnAddress);
+    PutU32(s, 8, c.SnValue);
     s[16] = c.CountControl;
-    Put32(s, 18, static_cast<uint32_t>(c.CountLimit));
+    PutU32(s, 18, static_cast<uint32_t>(c.CountLimit));
   }
-  Put32(s, 26, m_countDone);
-  Put32(s, 36, m_currentSerial);
-  Put16(r, kSimIdentityReplyLength - 2, CalcPacketCheck(r, 0, kSimIdentityReplyLength - 3));
+  PutU32(s, 26, m_countDone);
+  PutU32(s, 36, m_currentSerial);
+  PutU16(r, kSimIdentityReplyLength - 2, CalcPacketCheck(r, 0, kSimIdentityReplyLength - 3));
   return r;
 }
 
@@ -266,18 +249,18 @@ std::vector<uint8_t> SimulatedProgrammer::Answer(std::span<const uint8_t> p, boo
                                                  RequestRecord& record) {
   const std::size_t n = p.size();
   if (n < kHeaderLength + 2) return Result(p, kStatusDamaged);
-  const uint16_t argument = U16(p, 1);
+  const uint16_t argument = ReadU16(p, 1);
   record.Command = p[0];
   record.Argument = argument;
-  if (CalcPacketCheck(p, 0, static_cast<uint32_t>(n - 3)) != U16(p, n - 2)) {
+  if (CalcPacketCheck(p, 0, static_cast<uint32_t>(n - 3)) != ReadU16(p, n - 2)) {
     return Result(p, kStatusBadCheck);
   }
-  if (p[3] != kRequestMarker || U16(p, 6) + kHeaderLength + 2 != n) {
+  if (p[3] != kRequestMarker || ReadU16(p, 6) + kHeaderLength + 2 != n) {
     return Result(p, kStatusDamaged);
   }
   const uint16_t expected = ExpectedPayload(p[0], argument, p[4]);
   if (expected == 0) return Result(p, kResultUnknownCommand);
-  if (U16(p, 6) != expected) return Result(p, kStatusDamaged);
+  if (ReadU16(p, 6) != expected) return Result(p, kStatusDamaged);
   if (faultHit && m_faults.resultCode) return Result(p, *m_faults.resultCode);
 
   switch (p[0]) {
@@ -294,7 +277,8 @@ std::vector<uint8_t> SimulatedProgrammer::Answer(std::span<const uint8_t> p, boo
 std::vector<uint8_t> SimulatedProgrammer::AnswerConfigBlock(std::span<const uint8_t> p,
                                                             uint16_t argument) {
   DecodedConfigBlock config;
-  const uint8_t status = DecodeConfigBlock(p.subspan(kHeaderLength, U16(p, 6)), argument, config);
+  const uint8_t status =
+      DecodeConfigBlock(p.subspan(kHeaderLength, ReadU16(p, 6)), argument, config);
   if (status != kResultSuccess) return Result(p, status);
   if (config.SeriesCode != p[4] || config.ChipIndex != p[5]) return Result(p, kResultWrongChip);
   if (config.FlashBytes != config.FlashSizeKB * 1024U) {
@@ -358,9 +342,9 @@ std::vector<uint8_t> SimulatedProgrammer::AnswerChipRequest(std::span<const uint
   const auto d = p.subspan(kHeaderLength, kJobDescriptorLength);
   if (d[3] != kRequestMarker) return Result(p, kStatusDamaged);
   if (d[4] != p[4] || d[5] != p[5]) return Result(p, kResultWrongChip);
-  const uint32_t flashBytes = U32(p, 24);
-  if (flashBytes != U16(p, 28) * 1024U) return Result(p, kResultFlashSizeMismatch);
-  SimulatedChip& chip = EnsureChip(p[4], p[5], flashBytes, U16(p, 34));
+  const uint32_t flashBytes = ReadU32(p, 24);
+  if (flashBytes != ReadU16(p, 28) * 1024U) return Result(p, kResultFlashSizeMismatch);
+  SimulatedChip& chip = EnsureChip(p[4], p[5], flashBytes, ReadU16(p, 34));
   const auto data = p.subspan(kDataOffset);  // behind the descriptor (and before the check)
 
   std::vector<uint8_t> buffer;

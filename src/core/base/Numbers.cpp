@@ -41,7 +41,8 @@ std::optional<int64_t> Parse(std::string_view text, int maxHexDigits, int64_t mi
     const int64_t signedValue = maxHexDigits == 8
                                     ? static_cast<int32_t>(static_cast<uint32_t>(value))
                                     : static_cast<int64_t>(value);
-    return negative ? -signedValue : signedValue;
+    // Negated as the type wraps: "-0x8000000000000000" is the smallest value, not an overflow.
+    return negative ? static_cast<int64_t>(0 - static_cast<uint64_t>(signedValue)) : signedValue;
   }
   uint64_t value = 0;
   const uint64_t limit = static_cast<uint64_t>(max) + (negative ? 1 : 0);

@@ -3,26 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/ByteOrder.h"
+#include "core/engine/Engine.h"
 #include "core/link/Frame.h"
 #include "core/link/Protocol.h"
 #include "core/options/OptionImage.h"
-#include "core/engine/Engine.h"
 
 namespace tarkon {
 namespace {
 
 constexpr std::size_t kPayload = 8;  // packet offset of the payload, and so of the record
 constexpr std::size_t kTextFieldWidth = 16;
-
-void PutU16(PacketBuffer& p, std::size_t at, uint16_t value) {
-  p[at] = static_cast<uint8_t>(value);
-  p[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutU32(PacketBuffer& p, std::size_t at, uint32_t value) {
-  PutU16(p, at, static_cast<uint16_t>(value));
-  PutU16(p, at + 2, static_cast<uint16_t>(value >> 16));
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/base/ByteOrder.h"
 #include "core/base/Format.h"
 #include "core/engine/Engine.h"
 #include "core/link/Frame.h"
@@ -10,11 +11,6 @@
 
 namespace tarkon {
 namespace {
-
-uint32_t ReadU32(std::span<const uint8_t> p, std::size_t at) {
-  return static_cast<uint32_t>(p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) |
-                               (static_cast<uint32_t>(p[at + 3]) << 24));
-}
 
 constexpr const char* kSeparator = " -------------------------------------------------";
 
@@ -165,7 +161,7 @@ uint8_t Engine::HandleIdentifyReply() {
 
 void Engine::ReportProgrammerStatus() {
   const std::span<const uint8_t> p(job_.TxPacket.data(), replyLength_);
-  const uint16_t infoLength = static_cast<uint16_t>(p[3] | (p[4] << 8));
+  const uint16_t infoLength = ReadU16(p, 3);
   // The block's place comes from the programmer; one that would lie outside the reply is not
   // read, and the programmer's settings are then reported as unknown.
   if (infoLength < kStatusBlockBackOffset ||
@@ -179,7 +175,7 @@ void Engine::ReportProgrammerStatus() {
   const std::size_t s = infoLength - kStatusBlockBackOffset;
   job_.SnEnabled = p[s];
   job_.SnMode = p[s + 1] == 0 ? 4 : p[s + 1];
-  const uint16_t increment = static_cast<uint16_t>(p[s + 2] | (p[s + 3] << 8));
+  const uint16_t increment = ReadU16(p, s + 2);
   job_.SnIncrement = increment == 0 ? 1 : increment;
   job_.SnAddress = ReadU32(p, s + 4);
   job_.SnValue = ReadU32(p, s + 8);

@@ -3,11 +3,11 @@
 
 #include <optional>
 
+#include "core/base/Format.h"
 #include "core/chips/ChipSelection.h"
 #include "core/image/RangeReport.h"
 #include "core/image/Views.h"
 #include "core/options/OptionImage.h"
-#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {
@@ -21,7 +21,11 @@ std::string EepSizeCaption(uint16_t eepSize) {
 }  // namespace
 
 Engine::Engine(Link& link, Presenter& presenter, uint32_t randomSeed)
-    : link_(link), presenter_(presenter), randomState_(randomSeed == 0 ? 1 : randomSeed) {}
+    : link_(link),
+      presenter_(presenter),
+      jobStorage_(std::make_unique<JobState>()),
+      job_(*jobStorage_),
+      randomState_(randomSeed == 0 ? 1 : randomSeed) {}
 
 void Engine::FormShow() {
   job_.OnlineCount = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -233,7 +234,10 @@ class Engine {
 
   Link& link_;
   Presenter& presenter_;
-  JobState job_;
+  // The job, with its 2 MB image, is allocated once on the heap so that an Engine fits any
+  // stack; job_ names it for the engine's own code.
+  std::unique_ptr<JobState> jobStorage_;
+  JobState& job_;
   Controls controls_;
   std::vector<std::string> ports_;
   int selectedPort_ = -1;

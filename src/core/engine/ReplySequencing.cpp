@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/ByteOrder.h"
 #include "core/base/Checksums.h"
 #include "core/base/Format.h"
 #include "core/chips/Catalogue.h"
@@ -122,7 +123,7 @@ std::span<const uint8_t> Engine::ReplyPayload() const {
 }
 
 bool Engine::ReplyCarries(uint16_t bytes) {
-  const uint16_t declared = static_cast<uint16_t>(job_.TxPacket[6] | (job_.TxPacket[7] << 8));
+  const uint16_t declared = ReadU16(job_.TxPacket, 6);
   if (declared >= bytes && ReplyPayload().size() >= bytes) return true;
   // A data reply without its data: stale buffer contents must never be compared or stored.
   Fail(kStatusDamaged);

@@ -1,11 +1,11 @@
 // Serial numbers: written into MainImage before each automatic run ("online" numbering) and
 // advanced once the run has completed.
 #include "core/base/Checksums.h"
-#include "core/image/MemoryImage.h"
-#include "core/image/Views.h"
-#include "core/engine/Engine.h"
 #include "core/base/Format.h"
 #include "core/base/Numbers.h"
+#include "core/engine/Engine.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/Views.h"
 
 namespace tarkon {
 namespace {

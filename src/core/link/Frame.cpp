@@ -1,4 +1,5 @@
 #include "core/link/Frame.h"
+#include "core/base/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -153,10 +154,9 @@ uint8_t ExtractFrame(std::span<uint8_t> rxBuffer, uint16_t& rxCount, std::span<u
 uint8_t CheckReply(std::span<const uint8_t> packet, uint16_t packetLength) {
   if (packetLength < kMinimumPacketLength || packetLength > packet.size()) return kStatusBadCheck;
   const uint16_t expected = CalcPacketCheck(packet, 0, packetLength - 3U);
-  const uint16_t carried =
-      static_cast<uint16_t>(packet[packetLength - 2] | (packet[packetLength - 1] << 8));
+  const uint16_t carried = ReadU16(packet, packetLength - 2u);
   if (expected != carried) return kStatusBadCheck;
-  const uint16_t payloadLength = static_cast<uint16_t>(packet[6] | (packet[7] << 8));
+  const uint16_t payloadLength = ReadU16(packet, 6);
   if (payloadLength == 1) return packet[8];
   return kStatusOk;
 }
