@@ -13,7 +13,7 @@
 #include "cli/Commands.h"
 #include "cli/JobSetup.h"
 #include "cli/Session.h"
-#include "cli/SimulatorProcess.h"
+#include "transport/SimulatorProcess.h"
 
 using tarkon::cli::ExitStatus;
 
@@ -24,7 +24,7 @@ ExitStatus RunJob(const tarkon::cli::CliOptions& options) {
   if (options.command == "ports") return RunPorts(options);
   if (options.command == "chips") return RunChips(options);
 
-  SimulatorProcess simulator;  // outlives the session, whose port it serves
+  tarkon::SimulatorProcess simulator;  // outlives the session, whose port it serves
   Session session(isatty(STDOUT_FILENO) != 0, options.interactive);
   if (CommandNeedsChip(options.command)) {
     const ExitStatus setUp = SetUpJob(session, options);

@@ -107,6 +107,23 @@ TEST(Link, AHangUpKeepsTheUsersChoiceOfAnotherPort) {
   EXPECT_EQ(bench.presenter.portText, "TTY1");
 }
 
+// A front end's preferred port (the one used last) wins over the last entry when it is listed;
+// one that has gone leaves the last entry selected.
+TEST(Link, ARefreshSelectsThePreferredPortWhenListed) {
+  struct Case {
+    std::string preferred;
+    int selected;
+  };
+  for (const Case& c : {Case{"COM1", 0}, Case{"SIM", 1}, Case{"COM7", 2}, Case{"", 2}}) {
+    SimBench bench({"COM1", "SIM", "TTY1"});
+    bench.engine.SetPreferredPort(c.preferred);
+    bench.engine.FreshBtnClick();
+    EXPECT_EQ(bench.engine.selectedPort(), c.selected) << c.preferred;
+    EXPECT_EQ(bench.presenter.selectedPort, c.selected) << c.preferred;
+    EXPECT_EQ(bench.presenter.portText, bench.engine.ports()[static_cast<std::size_t>(c.selected)]);
+  }
+}
+
 TEST(Link, AReceiveErrorStopsTheRunSilently) {
   SimBench bench;
   bench.Choose(false, "STM32F103C8");

@@ -64,8 +64,10 @@ void Engine::FreshBtnClick() {
     presenter_.SetPortList(ports_, -1, "无可用的串口");
     return;
   }
-  selectedPort_ = static_cast<int>(ports_.size()) - 1;
-  presenter_.SetPortList(ports_, selectedPort_, ports_.back());
+  const auto preferred = std::find(ports_.begin(), ports_.end(), preferredPort_);
+  selectedPort_ = preferred != ports_.end() ? static_cast<int>(preferred - ports_.begin())
+                                            : static_cast<int>(ports_.size()) - 1;
+  presenter_.SetPortList(ports_, selectedPort_, ports_[static_cast<std::size_t>(selectedPort_)]);
 }
 
 void Engine::SelectPort(int index) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/base/Controls.h"
@@ -71,6 +72,9 @@ class Engine {
   void FreshBtnClick();
   void BitBtnFindDevClick();
   void SelectPort(int index);  // the user picks an entry of ComboBoxCOM
+  // A refresh selects this port when it is listed, else the last entry: a front end sets the
+  // port used last (or one named on its command line) for the start-up connection.
+  void SetPreferredPort(std::string port) { preferredPort_ = std::move(port); }
   const std::vector<std::string>& ports() const { return ports_; }
   int selectedPort() const { return selectedPort_; }
   void SendIdentify();
@@ -241,6 +245,7 @@ class Engine {
   Controls controls_;
   std::vector<std::string> ports_;
   int selectedPort_ = -1;
+  std::string preferredPort_;
   uint16_t replyLength_ = 0;  // decoded length of the reply in TxPacket
   int gaugeMaximum_ = 100;
   int gaugeProgress_ = 0;

@@ -1,11 +1,11 @@
-#include "cli/SimulatorProcess.h"
+#include "transport/SimulatorProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace tarkon::cli {
+namespace tarkon {
 namespace {
 
 constexpr const char* kSimulatorName = "tarkonst8-sim";
@@ -67,4 +67,4 @@ void SimulatorProcess::Stop() {
   }
 }
 
-}  // namespace tarkon::cli
+}  // namespace tarkon

@@ -1,12 +1,13 @@
-// --simulate: tarkonst8-sim started as a child process on a pseudo-terminal. It is looked for
-// next to this program, then on PATH, and is stopped when this object goes.
+// --simulate, for both front ends: tarkonst8-sim started as a child process on a
+// pseudo-terminal. It is looked for next to this program, then on PATH, and is stopped when
+// this object goes.
 #pragma once
 
 #include <QProcess>
 #include <string>
 #include <vector>
 
-namespace tarkon::cli {
+namespace tarkon {
 
 class SimulatorProcess {
  public:
@@ -26,4 +27,4 @@ class SimulatorProcess {
   std::string m_portPath;
 };
 
-}  // namespace tarkon::cli
+}  // namespace tarkon

@@ -1,0 +1,280 @@
+#include "gui/TTarkonSTxPrg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+
+#include "transport/SerialLink.h"
+#include "ui_TTarkonSTxPrg.h"
+
+namespace tarkon {
+namespace {
+
+constexpr int kTimer1IntervalMs = 10;
+// The log keeps this many lines: a production day must not grow memory without bound.
+constexpr int kLogLineLimit = 10000;
+
+const char* const kKeySize = "window/size";
+const char* const kKeyPort = "link/port";
+const char* const kKeyFamily = "chip/family";
+
+std::unique_ptr<QSettings> OpenSettings(const QString& file) {
+  if (file.isEmpty()) return std::make_unique<QSettings>();
+  return std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+}  // namespace
+
+TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
+    : QMainWindow(parent),
+      m_ui(std::make_unique<Ui::TTarkonSTxPrg>()),
+      m_options(std::move(options)),
+      m_gate(m_engine, m_timer1),
+      m_presenter(*this, m_gate),
+      m_engine(link, m_presenter) {
+  m_ui->setupUi(this);
+  m_ui->InfoMemo->setMaximumBlockCount(kLogLineLimit);
+  m_ui->SpinEditNum->findChild<QLineEdit*>()->setMaxLength(8);
+  m_ui->HexViewer->verticalHeader()->setVisible(false);
+  m_ui->EEPDataView->verticalHeader()->setVisible(false);
+  SetUpToolbarAndStatusBar();
+
+  m_timer1.setTimerType(Qt::PreciseTimer);
+  m_timer1.setInterval(kTimer1IntervalMs);
+  connect(&m_timer1, &QTimer::timeout, this, [this] { m_gate.Tick(); });
+
+  WireCommands();
+  WireFileCommands();
+  WireLink();
+  WireSettings();
+  WireFamilyAndChip();
+  // The window sees every key before its controls (Space and Enter start an automatic run).
+  qApp->installEventFilter(this);
+}
+
+TTarkonSTxPrg::~TTarkonSTxPrg() = default;
+
+void TTarkonSTxPrg::SetUpToolbarAndStatusBar() {
+  const std::pair<QToolButton*, QStyle::StandardPixmap> glyphs[] = {
+      {m_ui->SpdBtnExit, QStyle::SP_DialogCloseButton},
+      {m_ui->SpdBtnOpen, QStyle::SP_DialogOpenButton},
+      {m_ui->SpdBtnLdPrj, QStyle::SP_DirOpenIcon},
+      {m_ui->SpdBtnDownLoad, QStyle::SP_ArrowDown},
+      {m_ui->AutoSpdBtn, QStyle::SP_MediaPlay},
+      {m_ui->SpdBtnBlankChk, QStyle::SP_FileDialogContentsView},
+      {m_ui->SpdBtnErase, QStyle::SP_TrashIcon},
+      {m_ui->SpdBtnProg, QStyle::SP_DialogSaveButton},
+      {m_ui->SpdBtnVerify, QStyle::SP_DialogApplyButton},
+      {m_ui->SpdBtnWrtOPB, QStyle::SP_FileDialogDetailedView},
+      {m_ui->SpdBtnDev1, QStyle::SP_ComputerIcon},
+  };
+  for (const auto& [button, pixmap] : glyphs) button->setIcon(style()->standardIcon(pixmap));
+
+  // StatusBar1: file checksum, chip checksum, object file path, online counter.
+  const std::pair<const char*, int> panels[] = {
+      {"文件校验和：", 130}, {"芯片校验和：", 130}, {"", 300}, {"联机计数器：0", 120}};
+  std::array<QLabel*, 4> labels{};
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    auto* label = new QLabel(QString::fromUtf8(panels[i].first), m_ui->StatusBar1);
+    label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    label->setMinimumWidth(panels[i].second);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    m_ui->StatusBar1->addWidget(label, i == 2 ? 1 : 0);
+    labels[i] = label;
+  }
+  m_presenter.setStatusPanels(labels);
+
+  // Popup menus of the log and of the EEPROM view.
+  m_ui->InfoMemo->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_ui->InfoMemo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    menu.addAction(m_ui->ClearInformation1);
+    menu.exec(m_ui->InfoMemo->mapToGlobal(at));
+  });
+  m_ui->EEPDataView->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_ui->EEPDataView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    menu.addAction(m_ui->EEPLoadFile1);
+    menu.exec(m_ui->EEPDataView->viewport()->mapToGlobal(at));
+  });
+}
+
+void TTarkonSTxPrg::WireCommands() {
+  struct Command {
+    QToolButton* button;
+    QAction* item;
+    void (Engine::*handler)();
+  };
+  const Command commands[] = {
+      {m_ui->SpdBtnDownLoad, m_ui->Download1, &Engine::SpdBtnDownLoadClick},
+      {m_ui->AutoSpdBtn, m_ui->AutoProgram1, &Engine::AutoSpdBtnClick},
+      {m_ui->SpdBtnBlankChk, m_ui->BlankCheck1, &Engine::SpdBtnBlankChkClick},
+      {m_ui->SpdBtnErase, m_ui->EraseChip1, &Engine::SpdBtnEraseClick},
+      {m_ui->SpdBtnProg, m_ui->Programming1, &Engine::SpdBtnProgClick},
+      {m_ui->SpdBtnVerify, m_ui->Verification1, &Engine::SpdBtnVerifyClick},
+      {m_ui->SpdBtnWrtOPB, m_ui->WriteOptionByte1, &Engine::SpdBtnWrtOPBClick},
+      {nullptr, m_ui->ReadOptionByte1, &Engine::ReadOptionByte1Click},
+      {nullptr, m_ui->WriteOTPMemory1, &Engine::WriteOTPMemory1Click},
+      {nullptr, m_ui->VerifyOTPMemory1, &Engine::VerifyOTPMemory1Click},
+      {nullptr, m_ui->ReadChipMemory1, &Engine::ReadChipMemory1Click},
+      {nullptr, m_ui->ReadSTM32xChipID1, &Engine::ReadSTM32xChipID1Click},
+      {nullptr, m_ui->ShowOptionByte1, &Engine::ShowOptionByte1Click},
+  };
+  for (const Command& command : commands) {
+    const auto run = [this, handler = command.handler] { (m_engine.*handler)(); };
+    if (command.button != nullptr) connect(command.button, &QToolButton::clicked, this, run);
+    connect(command.item, &QAction::triggered, this, run);
+  }
+  connect(m_ui->SpdBtnExit, &QToolButton::clicked, this, &TTarkonSTxPrg::SpdBtnExitClick);
+  connect(m_ui->Exit1, &QAction::triggered, this, &TTarkonSTxPrg::SpdBtnExitClick);
+  connect(m_ui->About1, &QAction::triggered, this, &TTarkonSTxPrg::About1Click);
+  connect(m_ui->ClearInformation1, &QAction::triggered, this,
+          &TTarkonSTxPrg::ClearInformation1Click);
+  connect(m_ui->DevButton, &QToolButton::clicked, this, &TTarkonSTxPrg::DevButtonClick);
+}
+
+std::function<std::filesystem::path()> TTarkonSTxPrg::OpenChooser(const QString& title,
+                                                                  const QString& filter) {
+  return [this, title, filter] {
+    return std::filesystem::path(m_presenter.ChooseOpenFile(title, filter).toStdString());
+  };
+}
+
+std::function<std::filesystem::path()> TTarkonSTxPrg::SaveChooser(const QString& title,
+                                                                  const QString& filter) {
+  return [this, title, filter] {
+    return std::filesystem::path(m_presenter.ChooseSaveFile(title, filter).toStdString());
+  };
+}
+
+void TTarkonSTxPrg::WireFileCommands() {
+  const QString binary = tr("Binary files (*.bin *.BIN);;All files (*)");
+  const QString project = tr("Project files (*.prj *.PRJ);;All files (*)");
+  const auto loadObject = [this,
+                           chooser = OpenChooser(tr("Load Object File"), ObjectFileFilter())] {
+    FileOpenBtnClick(m_engine, chooser);
+  };
+  connect(m_ui->SpdBtnOpen, &QToolButton::clicked, this, loadObject);
+  connect(m_ui->LoadObjectFile1, &QAction::triggered, this, loadObject);
+  const auto loadProject = [this, chooser = OpenChooser(tr("Load From Project File"), project)] {
+    SpdBtnLdPrjClick(m_engine, chooser);
+  };
+  connect(m_ui->SpdBtnLdPrj, &QToolButton::clicked, this, loadProject);
+  connect(m_ui->LoadFromProjectFile1, &QAction::triggered, this, loadProject);
+
+  using Command = void (*)(Engine&, const FileChooser&);
+  struct FileCommand {
+    QAction* item;
+    Command command;
+    std::function<std::filesystem::path()> chooser;
+  };
+  const FileCommand commands[] = {
+      {m_ui->LoadEEPDataFile1, &LoadEEPDataFile1Click,
+       OpenChooser(tr("Load EEP Data File"), ObjectFileFilter())},
+      {m_ui->LoadOptionByteFile1, &LoadOptionByteFile1Click,
+       OpenChooser(tr("Load Option Byte File"), ObjectFileFilter())},
+      {m_ui->LoadFileOTP, &LoadFileOTPClick, OpenChooser(tr("Load OTP data"), ObjectFileFilter())},
+      {m_ui->EEPLoadFile1, &LoadFileOTPClick, OpenChooser(tr("Load OTP data"), ObjectFileFilter())},
+      {m_ui->SaveMemorytoFile1, &FileSaveBtnClick, SaveChooser(tr("Save Memory to File"), binary)},
+      {m_ui->SaveEEPData1, &SaveEEPData1Click, SaveChooser(tr("Save EEP Data to File"), binary)},
+      {m_ui->SaveOptionByte1, &SaveOptionByte1Click,
+       SaveChooser(tr("Save Option Byte to File"), binary)},
+      {m_ui->SaveOTPDatatoFile1, &SaveOTPDatatoFile1Click,
+       SaveChooser(tr("Save OTP Data to File"), binary)},
+      {m_ui->SavetoProjectFile1, &SavetoProjectFile1Click,
+       SaveChooser(tr("Save to Project File"), project)},
+  };
+  for (const FileCommand& file : commands) {
+    connect(file.item, &QAction::triggered, this,
+            [this, command = file.command, chooser = file.chooser] { command(m_engine, chooser); });
+  }
+}
+
+void TTarkonSTxPrg::WireLink() {
+  connect(m_ui->FreshBtn, &QPushButton::clicked, this, [this] { m_engine.FreshBtnClick(); });
+  connect(m_ui->BitBtnFindDev, &QPushButton::clicked, this,
+          [this] { m_engine.BitBtnFindDevClick(); });
+  connect(m_ui->ComboBoxCOM, &QComboBox::activated, this,
+          [this](int index) { m_engine.SelectPort(index); });
+}
+
+void TTarkonSTxPrg::AttachSerialLink(SerialLink& link) {
+  connect(&link, &SerialLink::dataReceived, this, [this](const QByteArray& bytes) {
+    m_gate.Received(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                             static_cast<std::size_t>(bytes.size())));
+  });
+  connect(&link, &SerialLink::receiveError, this, [this] { m_gate.ReceiveError(); });
+  connect(&link, &SerialLink::hungUp, this, [this] { m_gate.Hangup(); });
+}
+
+void TTarkonSTxPrg::FormShow() {
+  if (m_started) return;
+  m_started = true;
+  auto settings = OpenSettings(m_options.settingsFile);
+  const QSize size = settings->value(kKeySize).toSize();
+  if (size.isValid()) resize(size);
+  std::string port = m_options.startPort;
+  if (port.empty()) port = settings->value(kKeyPort).toString().toStdString();
+  m_engine.SetPreferredPort(port);
+  m_engine.FormShow();
+  m_engine.SetPreferredPort({});
+  if (settings->value(kKeyFamily).toString() == QLatin1String("STM32")) {
+    m_engine.SelectFamily(false);
+  }
+  m_timer1.start();
+}
+
+void TTarkonSTxPrg::SaveSettings() {
+  auto settings = OpenSettings(m_options.settingsFile);
+  settings->setValue(kKeySize, size());
+  if (!m_engine.job().PortName.empty() && m_engine.selectedPort() >= 0) {
+    settings->setValue(kKeyPort, QString::fromStdString(m_engine.job().PortName));
+  }
+  settings->setValue(kKeyFamily, m_engine.controls().RadioButtonSTM8x ? "STM8" : "STM32");
+}
+
+void TTarkonSTxPrg::SpdBtnExitClick() {
+  m_engine.SpdBtnExitClick();
+  close();
+}
+
+void TTarkonSTxPrg::closeEvent(QCloseEvent* event) {
+  if (m_started) SaveSettings();
+  m_timer1.stop();
+  m_engine.FormClose();
+  event->accept();
+}
+
+void TTarkonSTxPrg::ClearInformation1Click() {
+  m_ui->InfoMemo->clear();
+}
+
+void TTarkonSTxPrg::DevButtonClick() {}
+
+void TTarkonSTxPrg::About1Click() {}
+
+bool TTarkonSTxPrg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    // Keys go to the focus widget (or the window without one); reacting there alone sees each
+    // key once although it passes on to the parents when the control ignores it.
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr) target = this;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == target && target->window() == this && !key->isAutoRepeat()) {
+      if (key->key() == Qt::Key_Space) {
+        m_engine.FormKeyPress(' ');
+      } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        m_engine.FormKeyPress('\r');
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);  // the key still reaches the control
+}
+
+}  // namespace tarkon

@@ -1,0 +1,86 @@
+// The main window: the form TTarkonSTxPrg (TTarkonSTxPrg.ui) around the one engine of the
+// process. Every control is wired to the engine method of the same name; what the engine shows
+// comes back through WindowPresenter. Timer1 (10 ms) and the serial line reach the engine through
+// the link gate, which holds them while a box of the window is open.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/engine/DataFiles.h"
+#include "core/engine/Engine.h"
+#include "core/engine/ProjectFile.h"
+#include "gui/LinkGate.h"
+#include "gui/WindowPresenter.h"
+
+class QLabel;
+
+namespace Ui {
+class TTarkonSTxPrg;
+}
+
+namespace tarkon {
+
+class SerialLink;
+
+struct WindowOptions {
+  // Where the window keeps its size, the last port and the family; empty: the user's settings.
+  QString settingsFile;
+  // The start-up connection's port when it is listed (else the port used last, else the last
+  // entry of the list).
+  std::string startPort;
+};
+
+class TTarkonSTxPrg : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TTarkonSTxPrg(Link& link, WindowOptions options = {}, QWidget* parent = nullptr);
+  ~TTarkonSTxPrg() override;
+
+  // Start-up: the remembered size and family, the engine's start-up (port list and a first
+  // connection) and Timer1.
+  void FormShow();
+  // Hands a serial port's received bytes, receive errors and hang-ups to the engine.
+  void AttachSerialLink(SerialLink& link);
+
+  Engine& engine() { return m_engine; }
+  WindowPresenter& presenter() { return m_presenter; }
+  LinkGate& gate() { return m_gate; }
+  QTimer& timer1() { return m_timer1; }
+
+  void SpdBtnExitClick();
+  void DevButtonClick();
+  void About1Click();
+  void ClearInformation1Click();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void SetUpToolbarAndStatusBar();
+  void WireCommands();
+  void WireFileCommands();
+  void WireLink();
+  void WireSettings();
+  void WireFamilyAndChip();
+  // A file chooser for the engine's file commands.
+  FileChooser OpenChooser(const QString& title, const QString& filter);
+  FileChooser SaveChooser(const QString& title, const QString& filter);
+  void SaveSettings();
+
+  std::unique_ptr<Ui::TTarkonSTxPrg> m_ui;
+  WindowOptions m_options;
+  QTimer m_timer1;
+  LinkGate m_gate;
+  WindowPresenter m_presenter;
+  Engine m_engine;
+  bool m_started = false;
+};
+
+}  // namespace tarkon

@@ -1,0 +1,241 @@
+#include "gui/WindowPresenter.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QWidget>
+
+#include "gui/LinkGate.h"
+
+namespace tarkon {
+namespace {
+
+Q_LOGGING_CATEGORY(lcPresenter, "tarkon.presenter")
+
+const char* const kBoxTitle = "TarkonST8";
+
+// The page control a tab sheet belongs to (its parent is the control's page stack).
+QTabWidget* TabControlOf(QWidget* page) {
+  QWidget* stack = page->parentWidget();
+  if (qobject_cast<QStackedWidget*>(stack) == nullptr) return nullptr;
+  return qobject_cast<QTabWidget*>(stack->parentWidget());
+}
+
+// The items of a radio group, in form order.
+QList<QRadioButton*> RadioItems(QGroupBox* group) {
+  return group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+QString ObjectFileFilter() {
+  return QObject::tr(
+      "Object files (*.hex *.HEX *.a43 *.A43 *.bin *.BIN *.s1* *.S1* *.s2* *.S2* *.s3* *.S3* "
+      "*.txt *.TXT *.elf *.axf *.out);;All files (*)");
+}
+
+WindowPresenter::WindowPresenter(QWidget& window, LinkGate& gate)
+    : m_window(window), m_gate(gate) {}
+
+QObject* WindowPresenter::Find(std::string_view name) {
+  const QString key = ToQString(name);
+  auto found = m_controls.find(key);
+  if (found != m_controls.end() && !found->isNull()) return found->data();
+  QObject* control = m_window.findChild<QObject*>(key);
+  if (control == nullptr) {
+    qCDebug(lcPresenter) << "no control named" << key;
+    return nullptr;
+  }
+  m_controls.insert(key, control);
+  return control;
+}
+
+bool WindowPresenter::Box(BoxKind kind, const QString& text) {
+  GateHold hold(m_gate);
+  if (m_boxHook) return m_boxHook(kind, text);
+  const QString title = QString::fromLatin1(kBoxTitle);
+  switch (kind) {
+    case BoxKind::Information:
+      QMessageBox::information(&m_window, title, text, QMessageBox::Ok);
+      return true;
+    case BoxKind::Compare:
+      return QMessageBox::critical(&m_window, title, text, QMessageBox::Yes | QMessageBox::Abort,
+                                   QMessageBox::Yes) == QMessageBox::Yes;
+    case BoxKind::YesNo:
+      return QMessageBox::question(&m_window, title, text, QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::Yes) == QMessageBox::Yes;
+  }
+  return false;
+}
+
+QString WindowPresenter::ChooseOpenFile(const QString& title, const QString& filter) {
+  GateHold hold(m_gate);
+  if (m_fileHook) return m_fileHook(title);
+  return QFileDialog::getOpenFileName(&m_window, title, QString(), filter);
+}
+
+QString WindowPresenter::ChooseSaveFile(const QString& title, const QString& filter) {
+  GateHold hold(m_gate);
+  if (m_fileHook) return m_fileHook(title);
+  return QFileDialog::getSaveFileName(&m_window, title, QString(), filter);
+}
+
+void WindowPresenter::AppendLog(std::string_view line) {
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(Find("InfoMemo"))) {
+    memo->appendPlainText(ToQString(line));
+  }
+}
+
+void WindowPresenter::ShowInformation(std::string_view text) {
+  Box(BoxKind::Information, ToQString(text));
+}
+
+bool WindowPresenter::AskContinue(std::string_view text) {
+  return Box(BoxKind::Compare, ToQString(text));
+}
+
+bool WindowPresenter::AskYesNo(std::string_view text) {
+  return Box(BoxKind::YesNo, ToQString(text));
+}
+
+void WindowPresenter::Beep() {
+  QApplication::beep();
+}
+
+std::string WindowPresenter::ChooseObjectFile() {
+  return ChooseOpenFile(QObject::tr("Load Object File"), ObjectFileFilter()).toStdString();
+}
+
+void WindowPresenter::SetGaugeMaximum(int maximum) {
+  if (auto* gauge = qobject_cast<QProgressBar*>(Find("Gauge1"))) {
+    gauge->setMaximum(maximum > 0 ? maximum : 1);
+  }
+}
+
+void WindowPresenter::SetGaugeProgress(int progress) {
+  if (auto* gauge = qobject_cast<QProgressBar*>(Find("Gauge1"))) {
+    gauge->setValue(std::min(progress, gauge->maximum()));
+  }
+}
+
+void WindowPresenter::SetGaugeColour(GaugeColour colour) {
+  auto* gauge = qobject_cast<QProgressBar*>(Find("Gauge1"));
+  if (gauge == nullptr) return;
+  const bool red = colour == GaugeColour::Red;
+  gauge->setProperty("gaugeColour", red ? "red" : "blue");
+  gauge->setStyleSheet(red ? QStringLiteral("QProgressBar::chunk { background-color: #D02020; }")
+                           : QStringLiteral("QProgressBar::chunk { background-color: #2060D0; }"));
+}
+
+void WindowPresenter::SetGaugeEnabled(bool enabled) {
+  if (auto* gauge = qobject_cast<QWidget*>(Find("Gauge1"))) gauge->setEnabled(enabled);
+}
+
+void WindowPresenter::SetStatusPanel(int panel, std::string_view text) {
+  if (panel < 0 || panel >= static_cast<int>(m_panels.size())) return;
+  if (QLabel* label = m_panels[static_cast<std::size_t>(panel)]) label->setText(ToQString(text));
+}
+
+void WindowPresenter::ShowHexView(HexViewId view, const HexViewLayout& layout) {
+  if (m_showHexView) m_showHexView(view, layout);
+}
+
+void WindowPresenter::RefreshHexViewRows(HexViewId view, uint32_t imageOffset) {
+  if (m_refreshHexView) m_refreshHexView(view, imageOffset);
+}
+
+void WindowPresenter::SetControlText(std::string_view control, std::string_view text) {
+  QObject* object = Find(control);
+  const QString value = ToQString(text);
+  if (auto* edit = qobject_cast<QLineEdit*>(object)) {
+    // Like the original field: the text is replaced only when it differs.
+    if (edit->text() != value) edit->setText(value);
+  } else if (auto* label = qobject_cast<QLabel*>(object)) {
+    label->setText(value);
+  } else if (auto* spin = qobject_cast<QSpinBox*>(object)) {
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    spin->setValue(ok ? number : spin->minimum());
+  } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+    button->setText(value);
+  } else if (auto* group = qobject_cast<QGroupBox*>(object)) {
+    group->setTitle(value);
+  } else if (auto* action = qobject_cast<QAction*>(object)) {
+    action->setText(value);
+  } else if (auto* page = qobject_cast<QWidget*>(object)) {
+    if (QTabWidget* tabs = TabControlOf(page)) tabs->setTabText(tabs->indexOf(page), value);
+  }
+}
+
+void WindowPresenter::SetControlChecked(std::string_view control, bool checked) {
+  if (auto* button = qobject_cast<QAbstractButton*>(Find(control))) button->setChecked(checked);
+}
+
+void WindowPresenter::SetControlVisible(std::string_view control, bool visible) {
+  QObject* object = Find(control);
+  if (auto* action = qobject_cast<QAction*>(object)) {
+    action->setVisible(visible);
+  } else if (auto* widget = qobject_cast<QWidget*>(object)) {
+    if (QTabWidget* tabs = TabControlOf(widget)) {
+      tabs->setTabVisible(tabs->indexOf(widget), visible);
+    } else {
+      widget->setVisible(visible);
+    }
+  }
+}
+
+void WindowPresenter::SetControlEnabled(std::string_view control, bool enabled) {
+  QObject* object = Find(control);
+  if (auto* action = qobject_cast<QAction*>(object)) {
+    action->setEnabled(enabled);
+  } else if (auto* widget = qobject_cast<QWidget*>(object)) {
+    widget->setEnabled(enabled);
+  }
+}
+
+void WindowPresenter::SetItemIndex(std::string_view control, int index) {
+  QObject* object = Find(control);
+  if (auto* group = qobject_cast<QGroupBox*>(object)) {
+    const QList<QRadioButton*> items = RadioItems(group);
+    if (index >= 0 && index < items.size()) items[index]->setChecked(true);
+  } else if (auto* combo = qobject_cast<QComboBox*>(object)) {
+    combo->setCurrentIndex(index);
+  }
+}
+
+void WindowPresenter::ShowPage(std::string_view page) {
+  if (auto* widget = qobject_cast<QWidget*>(Find(page))) {
+    if (QTabWidget* tabs = TabControlOf(widget)) tabs->setCurrentWidget(widget);
+  }
+}
+
+void WindowPresenter::SetFocus(std::string_view control) {
+  if (auto* widget = qobject_cast<QWidget*>(Find(control))) widget->setFocus(Qt::OtherFocusReason);
+}
+
+void WindowPresenter::SetPortList(const std::vector<std::string>& ports, int selected,
+                                  std::string_view text) {
+  auto* combo = qobject_cast<QComboBox*>(Find("ComboBoxCOM"));
+  if (combo == nullptr) return;
+  const QSignalBlocker block(combo);
+  combo->clear();
+  for (const std::string& port : ports) combo->addItem(QString::fromStdString(port));
+  combo->setPlaceholderText(ToQString(text));
+  combo->setCurrentIndex(selected);
+}
+
+}  // namespace tarkon

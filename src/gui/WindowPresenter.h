@@ -1,0 +1,99 @@
+// The window's Presenter: everything the engine shows, rendered on the widgets of the form, each
+// found by its object name. Boxes and file dialogs are modal; while one is open the link gate is
+// held, so neither received bytes nor the timer act under it. Tests answer the boxes through a
+// hook instead of a person; without one the real boxes are shown.
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "core/base/Presenter.h"
+
+class QAbstractItemModel;
+class QLabel;
+class QObject;
+class QWidget;
+
+namespace tarkon {
+
+class LinkGate;
+
+enum class BoxKind { Information, Compare, YesNo };
+
+class WindowPresenter : public Presenter {
+ public:
+  // Answers a box in place of a person: true for OK, Yes or continue.
+  using BoxHook = std::function<bool(BoxKind kind, const QString& text)>;
+  // Chooses a file in place of the file dialog: the path, or empty for cancel.
+  using FileHook = std::function<QString(const QString& title)>;
+
+  WindowPresenter(QWidget& window, LinkGate& gate);
+
+  void setBoxHook(BoxHook hook) { m_boxHook = std::move(hook); }
+  void setFileHook(FileHook hook) { m_fileHook = std::move(hook); }
+  // The four panels of StatusBar1.
+  void setStatusPanels(std::array<QLabel*, 4> panels) { m_panels = panels; }
+  // The hexadecimal views' models, once the views have them.
+  using HexViewShow = std::function<void(HexViewId, const HexViewLayout&)>;
+  using HexViewRefresh = std::function<void(HexViewId, uint32_t)>;
+  void setHexViewHandlers(HexViewShow show, HexViewRefresh refresh) {
+    m_showHexView = std::move(show);
+    m_refreshHexView = std::move(refresh);
+  }
+
+  // A modal box as the engine's boxes are shown (used by the window's own boxes too).
+  bool Box(BoxKind kind, const QString& text);
+  // The open-file dialog: the chosen path or empty.
+  QString ChooseOpenFile(const QString& title, const QString& filter);
+  QString ChooseSaveFile(const QString& title, const QString& filter);
+
+  // Presenter.
+  void AppendLog(std::string_view line) override;
+  void ShowInformation(std::string_view text) override;
+  bool AskContinue(std::string_view text) override;
+  bool AskYesNo(std::string_view text) override;
+  void Beep() override;
+  std::string ChooseObjectFile() override;
+  void SetGaugeMaximum(int maximum) override;
+  void SetGaugeProgress(int progress) override;
+  void SetGaugeColour(GaugeColour colour) override;
+  void SetGaugeEnabled(bool enabled) override;
+  void SetStatusPanel(int panel, std::string_view text) override;
+  void ShowHexView(HexViewId view, const HexViewLayout& layout) override;
+  void RefreshHexViewRows(HexViewId view, uint32_t imageOffset) override;
+  void SetControlText(std::string_view control, std::string_view text) override;
+  void SetControlChecked(std::string_view control, bool checked) override;
+  void SetControlVisible(std::string_view control, bool visible) override;
+  void SetControlEnabled(std::string_view control, bool enabled) override;
+  void SetItemIndex(std::string_view control, int index) override;
+  void ShowPage(std::string_view page) override;
+  void SetFocus(std::string_view control) override;
+  void SetPortList(const std::vector<std::string>& ports, int selected,
+                   std::string_view text) override;
+
+  // The control of that name, or null (controls of editor pages not built yet).
+  QObject* Find(std::string_view name);
+
+ private:
+  QWidget& m_window;
+  LinkGate& m_gate;
+  QHash<QString, QPointer<QObject>> m_controls;
+  std::array<QLabel*, 4> m_panels{};
+  BoxHook m_boxHook;
+  FileHook m_fileHook;
+  HexViewShow m_showHexView;
+  HexViewRefresh m_refreshHexView;
+};
+
+// The open-dialog filter for object files, by the extensions the readers know.
+QString ObjectFileFilter();
+
+// "0x%0.2x"-style texts reach the widgets as UTF-8.
+inline QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace tarkon
