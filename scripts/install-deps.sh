@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev
   srecord
+  xvfb xauth fonts-noto-cjk
 )
 missing=()
 for p in "${packages[@]}"; do

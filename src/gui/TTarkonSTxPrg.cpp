@@ -9,6 +9,9 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "gui/about/TAboutForm.h"
+#include "gui/chipdialog/TCHipSelectForm.h"
+#include "gui/views/HexViewModel.h"
 #include "transport/SerialLink.h"
 #include "ui_TTarkonSTxPrg.h"
 
@@ -40,9 +43,11 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
   m_ui->setupUi(this);
   m_ui->InfoMemo->setMaximumBlockCount(kLogLineLimit);
   m_ui->SpinEditNum->findChild<QLineEdit*>()->setMaxLength(8);
-  m_ui->HexViewer->verticalHeader()->setVisible(false);
-  m_ui->EEPDataView->verticalHeader()->setVisible(false);
   SetUpToolbarAndStatusBar();
+  SetUpHexViews();
+  // Created after the main window, as at the original start-up; both live as long as it does.
+  m_chipDialog = new TCHipSelectForm(m_engine, this);
+  m_aboutBox = new TAboutForm(this);
 
   m_timer1.setTimerType(Qt::PreciseTimer);
   m_timer1.setInterval(kTimer1IntervalMs);
@@ -103,6 +108,20 @@ void TTarkonSTxPrg::SetUpToolbarAndStatusBar() {
     menu.addAction(m_ui->EEPLoadFile1);
     menu.exec(m_ui->EEPDataView->viewport()->mapToGlobal(at));
   });
+}
+
+void TTarkonSTxPrg::SetUpHexViews() {
+  m_flashModel = new HexViewModel(m_engine.job(), m_ui->HexViewer);
+  m_eepModel = new HexViewModel(m_engine.job(), m_ui->EEPDataView);
+  SetUpHexView(m_ui->HexViewer, m_flashModel);
+  SetUpHexView(m_ui->EEPDataView, m_eepModel);
+  m_presenter.setHexViewHandlers(
+      [this](HexViewId view, const HexViewLayout& layout) {
+        (view == HexViewId::Flash ? m_flashModel : m_eepModel)->showLayout(layout);
+      },
+      [this](HexViewId view, uint32_t imageOffset) {
+        (view == HexViewId::Flash ? m_flashModel : m_eepModel)->refreshRows(imageOffset);
+      });
 }
 
 void TTarkonSTxPrg::WireCommands() {
@@ -255,9 +274,22 @@ void TTarkonSTxPrg::ClearInformation1Click() {
   m_ui->InfoMemo->clear();
 }
 
-void TTarkonSTxPrg::DevButtonClick() {}
+void TTarkonSTxPrg::DevButtonClick() {
+  m_engine.job().ChipDialogFamily = m_engine.controls().RadioButtonSTM8x ? 0 : 1;
+  int result = QDialog::Rejected;
+  {
+    GateHold hold(m_gate);
+    result = m_chipDialog->exec();
+  }
+  if (result != QDialog::Accepted) return;
+  m_engine.ApplyChipDialogChoice(m_chipDialog->seriesPosition(), m_chipDialog->chipPosition(),
+                                 m_chipDialog->selectedChipText().toStdString());
+}
 
-void TTarkonSTxPrg::About1Click() {}
+void TTarkonSTxPrg::About1Click() {
+  GateHold hold(m_gate);
+  m_aboutBox->exec();
+}
 
 bool TTarkonSTxPrg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {

@@ -17,7 +17,10 @@
 #include "gui/LinkGate.h"
 #include "gui/WindowPresenter.h"
 
+class HexViewModel;
 class QLabel;
+class TAboutForm;
+class TCHipSelectForm;
 
 namespace Ui {
 class TTarkonSTxPrg;
@@ -52,6 +55,7 @@ class TTarkonSTxPrg : public QMainWindow {
   WindowPresenter& presenter() { return m_presenter; }
   LinkGate& gate() { return m_gate; }
   QTimer& timer1() { return m_timer1; }
+  TCHipSelectForm& chipDialog() { return *m_chipDialog; }
 
   void SpdBtnExitClick();
   void DevButtonClick();
@@ -64,6 +68,7 @@ class TTarkonSTxPrg : public QMainWindow {
 
  private:
   void SetUpToolbarAndStatusBar();
+  void SetUpHexViews();
   void WireCommands();
   void WireFileCommands();
   void WireLink();
@@ -80,6 +85,11 @@ class TTarkonSTxPrg : public QMainWindow {
   LinkGate m_gate;
   WindowPresenter m_presenter;
   Engine m_engine;
+  // Created with the window and owned by it as their Qt parent.
+  TCHipSelectForm* m_chipDialog = nullptr;
+  TAboutForm* m_aboutBox = nullptr;
+  HexViewModel* m_flashModel = nullptr;
+  HexViewModel* m_eepModel = nullptr;
   bool m_started = false;
 };
 

@@ -24,7 +24,8 @@
 namespace tarkon {
 namespace {
 
-Q_LOGGING_CATEGORY(lcPresenter, "tarkon.presenter")
+// Controls of editor pages that are not built yet are looked for too: say so only on request.
+Q_LOGGING_CATEGORY(lcPresenter, "tarkon.presenter", QtWarningMsg)
 
 const char* const kBoxTitle = "TarkonST8";
 

@@ -1,0 +1,157 @@
+// The main window on the in-process simulated programmer. The test owns the clock: Timer1 is
+// stopped after start-up and Tick() plays its part, replies due by then reaching the window
+// through its link gate, as the serial port's events do. Boxes are answered by a hook that
+// records them, with the state of the timer and the gate at the moment each one opened.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/SimBench.h"
+#include "gui/TTarkonSTxPrg.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace tarkon::testing {
+
+struct OpenedBox {
+  BoxKind kind;
+  QString text;
+  bool timerActive;  // Timer1 still running under the box
+  bool gateHeld;
+};
+
+class WindowBench {
+ public:
+  ListingSimLink link;
+  QTemporaryDir dir;
+  std::unique_ptr<TTarkonSTxPrg> window;
+  std::vector<OpenedBox> boxes;
+  std::deque<bool> answers;            // answers to the boxes in order; yes/OK when none is queued
+  std::function<void()> whileBoxOpen;  // runs inside the next box, once
+  uint64_t now = 0;
+
+  explicit WindowBench(std::vector<std::string> ports = {"SIM"}, QString settingsFile = {}) {
+    link.portList = std::move(ports);
+    if (settingsFile.isEmpty()) settingsFile = dir.filePath("settings.ini");
+    window = std::make_unique<TTarkonSTxPrg>(link, WindowOptions{settingsFile, {}});
+    window->presenter().setBoxHook([this](BoxKind kind, const QString& text) {
+      boxes.push_back({kind, text, window->timer1().isActive(), window->gate().held()});
+      if (whileBoxOpen) std::exchange(whileBoxOpen, nullptr)();
+      if (answers.empty()) return true;
+      const bool answer = answers.front();
+      answers.pop_front();
+      return answer;
+    });
+    window->show();
+    window->FormShow();
+    window->timer1().stop();
+    Deliver();
+  }
+
+  Engine& engine() { return window->engine(); }
+  JobState& job() { return engine().job(); }
+
+  template <typename T = QWidget>
+  T* Get(const char* name) {
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+
+  // A user's click. (Synthesised mouse clicks in quick succession at one spot read as double
+  // clicks, so the button is clicked as a keyboard user would.)
+  void Click(const char* name) { Get<QAbstractButton>(name)->click(); }
+  void Trigger(const char* action) { Get<QAction>(action)->trigger(); }
+
+  // Replies due by now reach the window as received chunks (and a hang-up).
+  void Deliver() {
+    for (;;) {
+      const auto delivery = link.Collect(now);
+      for (const auto& chunk : delivery.chunks) window->gate().Received(chunk);
+      if (delivery.hungUp) window->gate().Hangup();
+      if (delivery.chunks.empty()) return;
+    }
+  }
+
+  void Tick() {
+    now += 10;
+    Deliver();
+    window->gate().Tick();
+  }
+
+  // Ticks until the operation has ended and nothing more is on its way.
+  void Run(uint64_t maxMs = 600000) {
+    Deliver();
+    const uint64_t end = now + maxMs;
+    while (now < end) {
+      if (!job().OperationActive && !link.NextDueMs()) return;
+      Tick();
+    }
+    ADD_FAILURE() << "the operation did not end";
+  }
+
+  // The chip dialog opened by DevButton, the name typed into its filter and confirmed.
+  void ChooseChip(const QString& name, bool stm8) {
+    Click(stm8 ? "RadioButtonSTM8x" : "RadioButtonSTM32x");
+    QTimer::singleShot(0, window.get(), [this, name] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      dialog->findChild<QLineEdit*>("EditFilter")->setText(name);
+      EXPECT_EQ(dialog->findChild<QLineEdit*>("EditSelChip")->text(), name);
+      dialog->findChild<QAbstractButton*>("BitBtnOK")->click();
+    });
+    Click("DevButton");
+    ASSERT_EQ(Get<QLineEdit>("MCUNameEdit")->text(), name);
+  }
+
+  // A raw binary object file of the given size through "&Load Object File".
+  void LoadObjectFile(uint32_t bytes, uint8_t seed = 1) {
+    const QString path = dir.filePath(QStringLiteral("object%1.bin").arg(seed));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray data(static_cast<qsizetype>(bytes), '\0');
+    for (uint32_t i = 0; i < bytes; ++i)
+      data[i] = static_cast<char>(SimBench::PatternByte(i, seed));
+    file.write(data);
+    file.close();
+    window->presenter().setFileHook([path](const QString&) { return path; });
+    Trigger("LoadObjectFile1");
+    window->presenter().setFileHook(nullptr);
+    ASSERT_EQ(job().ObjectLoaded, 1);
+  }
+
+  QStringList Log() {
+    return Get<QPlainTextEdit>("InfoMemo")->toPlainText().split(QLatin1Char('\n'));
+  }
+  QStringList LogSince(qsizetype mark) { return Log().mid(mark); }
+  QString StatusPanel(int i) {
+    return Get<QLabel>(QStringLiteral("StatusPanel%1").arg(i).toLatin1().constData())->text();
+  }
+  QStringList BoxTexts() const {
+    QStringList texts;
+    for (const OpenedBox& box : boxes) texts << box.text;
+    return texts;
+  }
+};
+
+inline QStringList Lines(std::initializer_list<const char*> lines) {
+  QStringList out;
+  for (const char* line : lines) out << QString::fromUtf8(line);
+  return out;
+}
+
+}  // namespace tarkon::testing
