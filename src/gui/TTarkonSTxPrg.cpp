@@ -41,6 +41,7 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
       m_presenter(*this, m_gate),
       m_engine(link, m_presenter) {
   m_ui->setupUi(this);
+  m_presenter.setQuestionAnswerer([this](bool yes) { m_engine.AnswerQuestion(yes); });
   m_ui->InfoMemo->setMaximumBlockCount(kLogLineLimit);
   m_ui->SpinEditNum->findChild<QLineEdit*>()->setMaxLength(8);
   SetUpToolbarAndStatusBar();

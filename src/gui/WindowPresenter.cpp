@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWidget>
 
 #include "gui/LinkGate.h"
@@ -105,8 +106,14 @@ void WindowPresenter::ShowInformation(std::string_view text) {
   Box(BoxKind::Information, ToQString(text));
 }
 
-bool WindowPresenter::AskContinue(std::string_view text) {
-  return Box(BoxKind::Compare, ToQString(text));
+void WindowPresenter::AskQuestion(Question question, std::string_view text) {
+  (void)question;  // the one kind: show the next difference (Yes) or no more (Abort)
+  // The engine holds the operation until the answer; the box opens from the event loop, never
+  // inside the receive handler that asked.
+  QTimer::singleShot(0, &m_window, [this, box = ToQString(text)] {
+    const bool yes = Box(BoxKind::Compare, box);
+    if (m_answerQuestion) m_answerQuestion(yes);
+  });
 }
 
 bool WindowPresenter::AskYesNo(std::string_view text) {

@@ -33,6 +33,9 @@ class WindowPresenter : public Presenter {
   WindowPresenter(QWidget& window, LinkGate& gate);
 
   void setBoxHook(BoxHook hook) { m_boxHook = std::move(hook); }
+  void setQuestionAnswerer(std::function<void(bool yes)> answer) {
+    m_answerQuestion = std::move(answer);
+  }
   void setFileHook(FileHook hook) { m_fileHook = std::move(hook); }
   // The four panels of StatusBar1.
   void setStatusPanels(std::array<QLabel*, 4> panels) { m_panels = panels; }
@@ -53,7 +56,9 @@ class WindowPresenter : public Presenter {
   // Presenter.
   void AppendLog(std::string_view line) override;
   void ShowInformation(std::string_view text) override;
-  bool AskContinue(std::string_view text) override;
+  // Shown from the event loop once the engine call that asked has returned; the answer goes
+  // back through the answerer (Engine::AnswerQuestion).
+  void AskQuestion(Question question, std::string_view text) override;
   bool AskYesNo(std::string_view text) override;
   void Beep() override;
   std::string ChooseObjectFile() override;
@@ -83,6 +88,7 @@ class WindowPresenter : public Presenter {
   QHash<QString, QPointer<QObject>> m_controls;
   std::array<QLabel*, 4> m_panels{};
   BoxHook m_boxHook;
+  std::function<void(bool)> m_answerQuestion;
   FileHook m_fileHook;
   HexViewShow m_showHexView;
   HexViewRefresh m_refreshHexView;

@@ -87,9 +87,12 @@ class WindowBench {
     }
   }
 
+  // One 10 ms step: replies due by then arrive, boxes the engine asked for open (from the event
+  // loop, as in the window), then the timer fires.
   void Tick() {
     now += 10;
     Deliver();
+    QCoreApplication::processEvents();
     window->gate().Tick();
   }
 
@@ -98,7 +101,10 @@ class WindowBench {
     Deliver();
     const uint64_t end = now + maxMs;
     while (now < end) {
-      if (!job().OperationActive && !link.NextDueMs()) return;
+      if (!job().OperationActive && !link.NextDueMs()) {
+        QCoreApplication::processEvents();  // what the gate held until a box closed
+        return;
+      }
       Tick();
     }
     ADD_FAILURE() << "the operation did not end";

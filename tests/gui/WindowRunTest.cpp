@@ -195,8 +195,9 @@ TEST(WindowRun, AHangUpRemovesThePort) {
   EXPECT_FALSE(bench.Get("Gauge1")->isEnabled());
 }
 
-// A compare box opens in the middle of a verification; bytes that arrive while it is open wait
-// and reach the engine after it has closed, in order, and the timer does not count under it.
+// A compare box opens in the middle of a verification, from the event loop; bytes that arrive
+// while it is open wait and reach the engine after it has closed, and the timer does not count
+// under it.
 TEST(WindowGate, HoldsReceivedBytesAndTheTimerWhileABoxIsOpen) {
   WindowBench bench;
   bench.ChooseChip("STM8S105C6", true);
@@ -205,29 +206,33 @@ TEST(WindowGate, HoldsReceivedBytesAndTheTimerWhileABoxIsOpen) {
   bench.Run();
   bench.job().MainImage[0x8010] ^= 0xFF;  // the chip now differs from the image
   bench.window->timer1().start();
-  uint16_t rxDuringBox = 0;
-  int16_t timeoutDuringBox = 0;
+  uint16_t rxBeforeBox = 0;
   bench.answers = {false};  // abort
   bench.whileBoxOpen = [&] {
-    // A stray identification reply arrives under the box, and time passes.
+    EXPECT_TRUE(bench.engine().questionOpen());
+    // Bytes arrive under the box, and time passes.
+    rxBeforeBox = bench.job().RxCount;
+    const int16_t timeout = bench.job().ReplyTimeout;
     const std::vector<uint8_t> noise{0xC0, 0x01, 0x02};
     bench.window->gate().Received(noise);
-    rxDuringBox = bench.job().RxCount;
-    timeoutDuringBox = bench.job().ReplyTimeout;
+    EXPECT_EQ(bench.job().RxCount, rxBeforeBox);
+    EXPECT_EQ(bench.window->gate().pending(), 1U);
     QTest::qWait(50);
-    EXPECT_EQ(bench.job().ReplyTimeout, timeoutDuringBox);
+    EXPECT_EQ(bench.job().ReplyTimeout, timeout);
   };
+  const auto mark = bench.Log().size();
   bench.Click("SpdBtnVerify");
+  EXPECT_TRUE(bench.boxes.empty());  // not inside the handler that asked
   bench.Run();
   ASSERT_EQ(bench.boxes.size(), 1U);
   EXPECT_EQ(bench.boxes[0].kind, BoxKind::Compare);
   EXPECT_FALSE(bench.boxes[0].timerActive);
-  EXPECT_EQ(bench.job().RxCount, rxDuringBox);
-  EXPECT_EQ(bench.window->gate().pending(), 1U);
-  QCoreApplication::processEvents();
   EXPECT_EQ(bench.window->gate().pending(), 0U);
-  EXPECT_EQ(bench.job().RxCount, rxDuringBox + 3);
+  EXPECT_FALSE(bench.engine().questionOpen());
+  EXPECT_EQ(bench.engine().outcome(), OperationOutcome::Failed);
   EXPECT_TRUE(bench.window->timer1().isActive());
+  EXPECT_EQ(bench.Get<QProgressBar>("Gauge1")->property("gaugeColour").toString(), "red");
+  EXPECT_GT(bench.Log().size(), mark);
 }
 
 }  // namespace
