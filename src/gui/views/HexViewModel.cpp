@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include "core/image/MemoryImage.h"
+#include "gui/views/HexCellDelegate.h"
 
 HexViewModel::HexViewModel(const tarkon::JobState& job, QObject* parent)
     : QAbstractTableModel(parent), m_job(job) {
@@ -88,6 +89,7 @@ void SizeHexColumns(QTableView* view) {
 
 void SetUpHexView(QTableView* view, HexViewModel* model) {
   view->setModel(model);
+  view->setItemDelegate(new HexCellDelegate(view));  // the view owns it
   const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   view->setFont(font);
 
