@@ -13,6 +13,13 @@ void HexCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   const auto alignment = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
   // The same inner margin the style gives a cell's text.
   const int margin = option.fontMetrics.horizontalAdvance(QLatin1Char(' ')) / 2 + 1;
-  painter->drawText(option.rect.adjusted(margin, 0, -margin, 0), static_cast<int>(alignment),
-                    index.data(Qt::DisplayRole).toString());
+  QString text = index.data(Qt::DisplayRole).toString();
+  // DEL (0x7F) is shown as a character but has no glyph: draw its control picture instead of
+  // an empty box, or a dot where the font lacks that too.
+  static constexpr QChar kDel(0x7F);
+  if (text.contains(kDel)) {
+    const QChar picture(0x2421);
+    text.replace(kDel, option.fontMetrics.inFont(picture) ? picture : QChar(u'.'));
+  }
+  painter->drawText(option.rect.adjusted(margin, 0, -margin, 0), static_cast<int>(alignment), text);
 }
