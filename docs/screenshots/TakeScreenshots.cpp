@@ -1,0 +1,144 @@
+// Takes the README's screenshots: the main window for an STM8 and an STM32 chip after an
+// automatic run against the in-process simulated programmer, the chip dialog, and the two
+// hexadecimal views. Run it through scripts/take-screenshots.sh (under Xvfb, with the fonts a
+// Debian desktop has); it writes PNG files into the folder given.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/engine/Engine.h"
+#include "gui/TTarkonSTxPrg.h"
+#include "gui/chipdialog/TCHipSelectForm.h"
+#include "sim/SimulatedLink.h"
+
+namespace {
+
+using tarkon::TTarkonSTxPrg;
+
+class Shooter {
+ public:
+  explicit Shooter(QString folder) : m_folder(std::move(folder)) {
+    tarkon::WindowOptions options;
+    options.settingsFile = m_settings.filePath(QStringLiteral("tarkonst8.ini"));
+    m_window = std::make_unique<TTarkonSTxPrg>(m_link, options);
+    m_window->resize(1080, 760);
+    m_window->show();
+    m_window->FormShow();
+    m_window->timer1().stop();  // time moves with the simulated line below
+    (void)QTest::qWaitForWindowExposed(m_window.get());
+    Pump();
+  }
+
+  tarkon::Engine& engine() { return m_window->engine(); }
+
+  // Hands the programmer's replies to the window and ticks its timer until all is quiet.
+  void Pump() {
+    for (int idle = 0; idle < 3;) {
+      m_now += 10;
+      const auto delivery = m_link.Collect(m_now);
+      for (const auto& chunk : delivery.chunks) m_window->gate().Received(chunk);
+      m_window->gate().Tick();
+      QApplication::processEvents();
+      const bool busy = engine().job().OperationActive != 0 || m_link.NextDueMs().has_value();
+      idle = busy ? 0 : idle + 1;
+    }
+  }
+
+  // Readable object data: a text repeated over the flash, and a counting EEPROM.
+  void LoadDemoData(uint32_t bytes, uint32_t base) {
+    tarkon::JobState& job = engine().job();
+    static const char kText[] = "TarkonST8 demo image. ";
+    for (uint32_t i = 0; i < bytes; ++i) job.MainImage[base + i] = kText[i % (sizeof kText - 1)];
+    job.ObjectLoaded = 1;
+  }
+
+  void ChooseWithData(bool stm8, const char* chip, uint32_t bytes) {
+    engine().SelectFamily(stm8);
+    const uint32_t base = stm8 ? 0x8000 : 0;
+    LoadDemoData(bytes, base);
+    tarkon::JobState& job = engine().job();
+    job.FileStartAddr = static_cast<int32_t>(stm8 ? 0x8000 : 0x08000000);
+    job.FileEndAddr = job.FileStartAddr + static_cast<int32_t>(bytes) - 1;
+    if (stm8) {
+      for (uint32_t i = 0; i < 0x400; ++i) job.MainImage[0x4000 + i] = static_cast<uint8_t>(i);
+    }
+    engine().ChooseChip(chip);
+    QApplication::processEvents();
+  }
+
+  void AutoRun() {
+    m_window->findChild<QAbstractButton*>(QStringLiteral("AutoSpdBtn"))->click();
+    Pump();
+  }
+
+  void ShowPage(const char* page) {
+    auto* tabs = m_window->findChild<QTabWidget*>(QStringLiteral("ViewPageCtrl"));
+    tabs->setCurrentWidget(m_window->findChild<QWidget*>(QString::fromLatin1(page)));
+    QApplication::processEvents();
+  }
+
+  void ShootWindow(const char* name) { Save(m_window.get(), name); }
+
+  void ShootDialog(bool stm8, const char* filter, const char* name) {
+    engine().job().ChipDialogFamily = stm8 ? 0 : 1;
+    TCHipSelectForm dialog(engine(), m_window.get());
+    dialog.show();
+    (void)QTest::qWaitForWindowExposed(&dialog);
+    if (filter != nullptr) {
+      QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("EditFilter")), filter);
+    }
+    Save(&dialog, name);
+    dialog.reject();
+  }
+
+ private:
+  void Save(QWidget* widget, const char* name) {
+    QApplication::processEvents();
+    const QString path = QDir(m_folder).filePath(QString::fromLatin1(name));
+    if (!widget->grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    std::printf("%s\n", qPrintable(path));
+  }
+
+  QString m_folder;
+  QTemporaryDir m_settings;
+  tarkon::SimulatedLink m_link;
+  std::unique_ptr<TTarkonSTxPrg> m_window;
+  uint64_t m_now = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+  if (!QDir().mkpath(folder)) {
+    std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
+    return 1;
+  }
+  Shooter shooter(folder);
+
+  shooter.ChooseWithData(true, "STM8S105C6", 0x8000);
+  shooter.AutoRun();
+  shooter.ShowPage("ChipSett");
+  shooter.ShootWindow("main-window-stm8.png");
+  shooter.ShowPage("TabSheetFlash");
+  shooter.ShootWindow("flash-view.png");
+  shooter.ShowPage("TabSheetEEP");
+  shooter.ShootWindow("eeprom-view.png");
+  shooter.ShootDialog(true, nullptr, "chip-dialog.png");
+  shooter.ShootDialog(false, "F103C8", "chip-dialog-filter.png");
+
+  shooter.ChooseWithData(false, "STM32F103C8", 0x10000);
+  shooter.AutoRun();
+  shooter.ShowPage("ChipSett");
+  shooter.ShootWindow("main-window-stm32.png");
+  return 0;
+}
