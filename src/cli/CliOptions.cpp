@@ -80,9 +80,13 @@ std::string CliUsage() {
          "  --save FILE         'read': save the flash to a binary file\n"
          "  --save-eeprom FILE  'read': save the EEPROM to a binary file\n"
          "  --interactive       ask whether to go on after a data difference\n"
+         "  --allow-permanent-lock  'write-options', 'auto': write option bytes that set read\n"
+         "                      protection level 2 (0xCC), which locks the chip for good;\n"
+         "                      without it such option bytes are refused (exit status 2)\n"
          "  --help              this text\n"
          "\n"
-         "Exit status: 0 success, 2 usage error, 3 no programmer, 4 timeout, 5 chip or\n"
+         "Exit status: 0 success, 2 usage error (also: level-2 option bytes without\n"
+         "--allow-permanent-lock), 3 no programmer, 4 timeout, 5 chip or\n"
          "operation failure, 6 bad input file, 130 'auto' stopped by Ctrl-C (after the\n"
          "running chip's current request, counted as failed).\n";
 }
@@ -207,6 +211,8 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
       if (!value(options.saveEeprom)) return false;
     } else if (arg == "--interactive") {
       options.interactive = true;
+    } else if (arg == "--allow-permanent-lock") {
+      options.allowPermanentLock = true;
     } else if (arg.starts_with("-")) {
       error = "Unknown option \"" + std::string(args[i]) + "\".";
       return false;

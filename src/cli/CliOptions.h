@@ -41,6 +41,7 @@ struct CliOptions {
   std::string saveFlash;
   std::string saveEeprom;
   bool interactive = false;
+  bool allowPermanentLock = false;  // write option bytes that set read protection level 2
   bool help = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "core/engine/SerialNumberCheck.h"
+#include "core/options/PermanentLock.h"
 
 namespace tarkon::cli {
 namespace {
@@ -111,6 +112,14 @@ ExitStatus SetUpJob(Session& session, const CliOptions& options) {
   if ((options.command == "write-otp" || options.command == "verify-otp") &&
       options.otpFile.empty()) {
     out.Error("The command " + options.command + " needs the OTP data: give --otp FILE.");
+    return ExitStatus::Usage;
+  }
+  // Level 2 cannot be undone on the chip: a slip in an option file must not lock a line's
+  // chips for good, so writing it takes an explicit yes.
+  if ((options.command == "write-options" || options.command == "auto") &&
+      !options.allowPermanentLock && SetsPermanentReadProtection(job)) {
+    out.Error(PermanentReadProtectionReason(job) +
+              " Nothing was written; give --allow-permanent-lock to write them anyway.");
     return ExitStatus::Usage;
   }
   if (!options.saveEeprom.empty() && job.EepSize == 0) {

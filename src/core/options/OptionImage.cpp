@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "core/options/OptionRules.h"
 #include "core/base/Format.h"
+#include "core/options/OptionPageView.h"
+#include "core/options/OptionRules.h"
 
 namespace tarkon {
 namespace {
@@ -100,14 +101,14 @@ bool StoreOptionReadBack(JobState& job, bool stm8Family, std::span<const uint8_t
       complete = CopyFromPayload(image, payload, index, index) && complete;
     }
     ApplyNwrpMirrorRule(image);
-    presenter.RefreshOptionPage(OptionPage::Stm32F2);
+    ShowOptionPage(OptionPage::Stm32F2, job, presenter);
   } else if (series == kStm32L1Series) {
     complete = CopyFromPayload(image, payload, 0, 31);
-    presenter.RefreshOptionPage(OptionPage::Stm32L1);
+    ShowOptionPage(OptionPage::Stm32L1, job, presenter);
   } else {
     // Byte 15, the last WRP complement, is not part of the reply and keeps its value.
     complete = CopyFromPayload(image, payload, 0, 14);
-    presenter.RefreshOptionPage(OptionPage::Stm32F1);
+    ShowOptionPage(OptionPage::Stm32F1, job, presenter);
   }
   LogOptionSummary(job, stm8Family, presenter);
   return complete;

@@ -1,5 +1,6 @@
 // STM32 side of the option-byte image: defaults, file complements, page choice and sums.
 #include "core/options/OptionImage.h"
+#include "core/options/OptionPageView.h"
 #include "core/options/OptionRules.h"
 
 namespace tarkon {
@@ -66,11 +67,11 @@ void Stm32FileComplements(JobState& job, Presenter& presenter) {
 void RefreshStm32OptionPage(const JobState& job, Presenter& presenter) {
   const uint8_t series = job.SeriesCode;
   if (series < kStm32L1Series || series == kStm32WSeries) {
-    presenter.RefreshOptionPage(OptionPage::Stm32F1);
+    ShowOptionPage(OptionPage::Stm32F1, job, presenter);
   } else if (series == kStm32L1Series) {
-    presenter.RefreshOptionPage(OptionPage::Stm32L1);
+    ShowOptionPage(OptionPage::Stm32L1, job, presenter);
   } else {
-    presenter.RefreshOptionPage(OptionPage::Stm32F2);
+    ShowOptionPage(OptionPage::Stm32F2, job, presenter);
   }
 }
 

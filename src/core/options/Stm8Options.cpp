@@ -1,6 +1,7 @@
 // STM8 side of the option-byte image: defaults, file complements, page choice and sums.
 #include "core/base/Checksums.h"
 #include "core/options/OptionImage.h"
+#include "core/options/OptionPageView.h"
 #include "core/options/OptionRules.h"
 
 namespace tarkon {
@@ -43,8 +44,8 @@ void Stm8FileComplements(JobState& job, Presenter& presenter) {
 }
 
 void RefreshStm8OptionPage(const JobState& job, Presenter& presenter) {
-  presenter.RefreshOptionPage(job.SeriesCode < kStm8L101Series ? OptionPage::Stm8S
-                                                               : OptionPage::Stm8L);
+  ShowOptionPage(job.SeriesCode < kStm8L101Series ? OptionPage::Stm8S : OptionPage::Stm8L, job,
+                 presenter);
 }
 
 void Stm8OptionSums(JobState& job, const Controls& controls) {
