@@ -82,7 +82,7 @@ class Presenter : public EngineEvents {
   // An option page shows OptionImage afresh.
   virtual void RefreshOptionPage(OptionPage page) { (void)page; }
 
-  // Controls and pages by object name.
+  // Controls and pages by object name (the constants of core/base/ControlNames.h).
   virtual void SetControlText(std::string_view control, std::string_view text) {
     (void)control;
     (void)text;

@@ -1,6 +1,7 @@
 // The operation commands of the toolbar and the Execute menu, and the settings they collect.
 // A command checks its preconditions, prepares the job, logs one line and sends the first
 // request; the reply handling carries the operation on from there.
+#include "core/base/ControlNames.h"
 #include "core/base/Format.h"
 #include "core/base/Numbers.h"
 #include "core/engine/Engine.h"
@@ -47,7 +48,7 @@ bool Engine::CollectSettings() {
   job_.CountLimit = controls_.CheckBoxCtrl ? controls_.SpinEditNum : -1;
   if (job_.CountLimit == 0) {
     controls_.CheckBoxCtrl = false;
-    presenter_.SetControlChecked("CheckBoxCtrl", false);
+    presenter_.SetControlChecked(control::CheckBoxCtrl, false);
     CheckBoxCtrlClick();
   }
   job_.SnMode = 4;
@@ -91,19 +92,19 @@ bool Engine::CollectSettings() {
 // ---- Settings controls ----
 
 void Engine::ChkBoxAutoClick() {
-  presenter_.SetControlEnabled("SpinEditIn", controls_.ChkBoxAuto);
-  presenter_.SetControlEnabled("SpinEditOut", controls_.ChkBoxAuto);
+  presenter_.SetControlEnabled(control::SpinEditIn, controls_.ChkBoxAuto);
+  presenter_.SetControlEnabled(control::SpinEditOut, controls_.ChkBoxAuto);
 }
 
 void Engine::CheckBoxCtrlClick() {
-  presenter_.SetControlEnabled("SpinEditNum", controls_.CheckBoxCtrl);
+  presenter_.SetControlEnabled(control::SpinEditNum, controls_.CheckBoxCtrl);
   job_.CountControl = controls_.CheckBoxCtrl ? 0x0F : 0;
 }
 
 void Engine::SelectRadioGpVolt(int item) {
   if (controls_.RadioGpVolt == item) return;
   controls_.RadioGpVolt = item;
-  presenter_.SetItemIndex("RadioGpVolt", item);
+  presenter_.SetItemIndex(control::RadioGpVolt, item);
   RadioGpVoltClick();
 }
 
@@ -130,7 +131,7 @@ void Engine::VfyChkBoxClick() {
 // ---- Commands ----
 
 void Engine::AutoSpdBtnClick() {
-  presenter_.SetFocus("PanelBtns");  // finishes an edit in progress first
+  presenter_.SetFocus(control::PanelBtns);  // finishes an edit in progress first
   if (!CommandPreconditions(Needs::ChipAndData)) return;
   if (!CollectSettings()) return;
   if (controls_.ChkBoxPCSN && controls_.CheckBoxSN) WriteSerialToImage(job_.IsStm32);
@@ -163,7 +164,7 @@ uint16_t TransferGaugeMaximum(const JobState& job, const Controls& controls) {
 }  // namespace
 
 void Engine::SpdBtnDownLoadClick() {
-  presenter_.SetFocus("PanelBtns");
+  presenter_.SetFocus(control::PanelBtns);
   if (!CommandPreconditions(Needs::ChipAndData)) return;
   if (controls_.RadioButtonSTM8x) {
     Stm8OptionSums(job_, controls_);
@@ -210,7 +211,7 @@ void Engine::SpdBtnProgClick() {
 }
 
 void Engine::SpdBtnVerifyClick() {
-  presenter_.SetFocus("PanelBtns");
+  presenter_.SetFocus(control::PanelBtns);
   if (!CommandPreconditions(Needs::ChipAndData)) return;
   if (controls_.RadioButtonSTM8x) Stm8OptionSums(job_, controls_);
   job_.OperationCode = kOpVerify;

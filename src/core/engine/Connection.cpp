@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/base/ByteOrder.h"
+#include "core/base/ControlNames.h"
 #include "core/base/Format.h"
 #include "core/engine/Engine.h"
 #include "core/link/Frame.h"
@@ -51,7 +52,7 @@ void Engine::DropLink() {
   SetProgress(0);
   presenter_.SetGaugeColour(GaugeColour::Blue);
   if (link_.IsOpen()) link_.Close();
-  presenter_.SetControlEnabled("SpdBtnDev1", false);
+  presenter_.SetControlEnabled(control::SpdBtnDev1, false);
 }
 
 void Engine::FreshBtnClick() {
@@ -82,7 +83,7 @@ void Engine::BitBtnFindDevClick() {
     return;
   }
   presenter_.AppendLog(">查找设备............");
-  presenter_.SetControlText("InfoPanel", "查找设备............");
+  presenter_.SetControlText(control::InfoPanel, "查找设备............");
   job_.PortName = ports_[static_cast<std::size_t>(selectedPort_)];
   std::string error;
   if (!link_.Open(job_.PortName, error)) {
@@ -145,15 +146,15 @@ uint8_t Engine::HandleIdentifyReply() {
   std::string name(kExpectedModelName);
   if (CheckIdentityReply(job_.TxPacket, replyLength_, name, kIdentityNameOffset) != 0) {
     job_.DeviceConnected = 0;
-    presenter_.SetControlText("InfoPanel", "未找到设备！");
+    presenter_.SetControlText(control::InfoPanel, "未找到设备！");
     presenter_.AppendLog("未找到设备!");
     presenter_.OnProgrammerLost({job_.PortName, LinkLoss::NotOurProgrammer});
     return 0;
   }
   job_.DeviceConnected = 1;
   presenter_.SetGaugeEnabled(true);
-  presenter_.SetControlEnabled("SpdBtnDev1", true);
-  presenter_.SetControlText("InfoPanel", name);
+  presenter_.SetControlEnabled(control::SpdBtnDev1, true);
+  presenter_.SetControlText(control::InfoPanel, name);
   presenter_.AppendLog(Format(">找到设备：%s!", name.c_str()));
   job_.OperationCode = kOpIdle;
   ReportProgrammerStatus();
@@ -207,7 +208,7 @@ void Engine::SPCommRequestHangup() {
   link_.Close();
   job_.DeviceConnected = 0;
   presenter_.SetGaugeEnabled(false);
-  presenter_.SetControlEnabled("SpdBtnDev1", false);
+  presenter_.SetControlEnabled(control::SpdBtnDev1, false);
   if (!ports_.empty()) {
     // The entry that goes is the port that hung up (the first one when it is not listed).
     auto gone = std::find(ports_.begin(), ports_.end(), job_.PortName);

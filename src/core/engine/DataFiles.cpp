@@ -1,4 +1,5 @@
 #include "core/engine/DataFiles.h"
+#include "core/base/ControlNames.h"
 
 #include <algorithm>
 #include <array>
@@ -377,8 +378,8 @@ FileReport LoadObjectFile(Engine& engine, const fs::path& path) {
   controls.DateEdit = FileDateText(path);
   controls.ProductEdit = DisplayName(path);
   controls.ObjectFilePath = FullPath(path);
-  presenter.SetControlText("DateEdit", controls.DateEdit);
-  presenter.SetControlText("ProductEdit", controls.ProductEdit);
+  presenter.SetControlText(control::DateEdit, controls.DateEdit);
+  presenter.SetControlText(control::ProductEdit, controls.ProductEdit);
   presenter.SetStatusPanel(2, controls.ObjectFilePath);
 
   const uint32_t imageBase = ImageBase(stm32);
@@ -401,7 +402,7 @@ FileReport LoadObjectFile(Engine& engine, const fs::path& path) {
   engine.SelectShownRange();
   ReportRangesAndChecksums(job, presenter, job.RangeStart, job.RangeEnd);
   ShowFamilyViews(engine, stm32);
-  presenter.ShowPage("ChipSett");
+  presenter.ShowPage(control::ChipSett);
 
   ReportOutsideImage(engine, "目标文件", result.outsideBytes);
   if (job.ChipSelected) {

@@ -1,5 +1,6 @@
 // Start-up, the job-state reset, the family switch and the chip change.
 #include "core/engine/Engine.h"
+#include "core/base/ControlNames.h"
 
 #include <optional>
 
@@ -49,7 +50,7 @@ void Engine::FormShow() {
 
 void Engine::ResetJobState() {
   job_.ProgramFlags = 0x7C;
-  presenter_.ShowPage("ChipSett");
+  presenter_.ShowPage(control::ChipSett);
   job_.ObjectLoaded = 0;
   job_.ChipSelected = 0;
   job_.FlashSizeKB = 128;
@@ -60,16 +61,18 @@ void Engine::ResetJobState() {
   job_.SnAddress = 0x00FFFFFF;
   // The prompt is no chip choice: the chip change does not run for it.
   controls_.MCUNameEdit = kMcuPrompt;
-  presenter_.SetControlText("MCUNameEdit", kMcuPrompt);
+  presenter_.SetControlText(control::MCUNameEdit, kMcuPrompt);
 
   const bool stm32 = !controls_.RadioButtonSTM8x;
-  presenter_.SetControlVisible("ReadSTM32xChipID1", stm32);
-  for (const char* item : {"BlankCheck1", "EraseChip1", "WriteOTPMemory1", "VerifyOTPMemory1"}) {
+  presenter_.SetControlVisible(control::ReadSTM32xChipID1, stm32);
+  for (const char* item : {control::BlankCheck1, control::EraseChip1, control::WriteOTPMemory1,
+                           control::VerifyOTPMemory1}) {
     presenter_.SetControlEnabled(item, stm32);
   }
-  presenter_.SetControlEnabled("RadioGroupBitF", !stm32);
-  for (const char* tab : {"TabShtOptSTM32", "TabSheetEEP", "TabSheetOpt", "TabSheetOptL",
-                          "TabSheetOpt32F2xx", "TabSheetOpt32L15xx"}) {
+  presenter_.SetControlEnabled(control::RadioGroupBitF, !stm32);
+  for (const char* tab :
+       {control::TabShtOptSTM32, control::TabSheetEEP, control::TabSheetOpt, control::TabSheetOptL,
+        control::TabSheetOpt32F2xx, control::TabSheetOpt32L15xx}) {
     presenter_.SetControlVisible(tab, false);
   }
 }
@@ -101,7 +104,7 @@ void Engine::FormClose() {
 void Engine::SelectFamily(bool stm8, bool force) {
   const bool changed = controls_.RadioButtonSTM8x != stm8;
   controls_.RadioButtonSTM8x = stm8;
-  presenter_.SetControlChecked(stm8 ? "RadioButtonSTM8x" : "RadioButtonSTM32x", true);
+  presenter_.SetControlChecked(stm8 ? control::RadioButtonSTM8x : control::RadioButtonSTM32x, true);
   if (!changed && !force) return;
   if (stm8) {
     RadioButtonSTM8xClick();
@@ -116,11 +119,11 @@ void Engine::RadioButtonSTM8xClick() {
   SelectRadioGpVolt(1);
   ResetJobState();
   controls_.EnWrtEepVisible = true;
-  presenter_.SetControlVisible("EnWrtEep", true);
-  presenter_.SetControlText("RadioBtnICP", "ICP SWIM");
-  presenter_.SetControlVisible("TabSheetEEP", true);
-  presenter_.SetControlVisible("SpdBtnBlankChk", false);
-  presenter_.SetControlVisible("SpdBtnErase", false);
+  presenter_.SetControlVisible(control::EnWrtEep, true);
+  presenter_.SetControlText(control::RadioBtnICP, "ICP SWIM");
+  presenter_.SetControlVisible(control::TabSheetEEP, true);
+  presenter_.SetControlVisible(control::SpdBtnBlankChk, false);
+  presenter_.SetControlVisible(control::SpdBtnErase, false);
   presenter_.ShowHexView(HexViewId::Flash, HexViewLayout{});
 }
 
@@ -130,19 +133,19 @@ void Engine::RadioButtonSTM32xClick() {
   SelectRadioGpVolt(0);
   ResetJobState();
   controls_.EnWrtEepVisible = false;
-  presenter_.SetControlVisible("EnWrtEep", false);
-  presenter_.SetControlText("RadioBtnICP", "SWD");
-  presenter_.SetControlVisible("SpdBtnBlankChk", true);
-  presenter_.SetControlVisible("SpdBtnErase", true);
-  presenter_.SetControlVisible("TabSheetEEP", false);
+  presenter_.SetControlVisible(control::EnWrtEep, false);
+  presenter_.SetControlText(control::RadioBtnICP, "SWD");
+  presenter_.SetControlVisible(control::SpdBtnBlankChk, true);
+  presenter_.SetControlVisible(control::SpdBtnErase, true);
+  presenter_.SetControlVisible(control::TabSheetEEP, false);
   presenter_.ShowHexView(HexViewId::Flash, HexViewLayout{});
 }
 
 // ---- Chip choice ----
 
 void Engine::ShowSizeLabels() {
-  presenter_.SetControlText("lbFlashSize", FlashSizeLabelText(job_.FlashSizeKB));
-  presenter_.SetControlText("lbEEPSize", EepSizeLabelText(job_.EepSize));
+  presenter_.SetControlText(control::lbFlashSize, FlashSizeLabelText(job_.FlashSizeKB));
+  presenter_.SetControlText(control::lbEEPSize, EepSizeLabelText(job_.EepSize));
 }
 
 void Engine::ApplyChipDialogChoice(int seriesPosition, int chipPosition,
@@ -171,7 +174,7 @@ bool Engine::ChooseChip(std::string_view name) {
 void Engine::SetMcuName(const std::string& name) {
   if (controls_.MCUNameEdit == name) return;
   controls_.MCUNameEdit = name;
-  presenter_.SetControlText("MCUNameEdit", name);
+  presenter_.SetControlText(control::MCUNameEdit, name);
   MCUNameEditChange();
 }
 
@@ -183,9 +186,11 @@ void Engine::MCUNameEditChange() {
     RefreshStm8OptionPage();
     SetupStm8OptionPages();
   } else {
-    presenter_.SetControlVisible("Panel1xROP", job_.SeriesCode < 0x10);
-    for (const char* control : {"ComBoxM0ROP", "PanelRamPryCHk", "PanelStRAMPChk", "PanelVddMon",
-                                "PanelStVddMon", "PanelNBoot1", "PanelStnBoot"}) {
+    presenter_.SetControlVisible(control::Panel1xROP, job_.SeriesCode < 0x10);
+    for (const char* control :
+         {control::ComBoxM0ROP, control::PanelRamPryCHk, control::PanelStRAMPChk,
+          control::PanelVddMon, control::PanelStVddMon, control::PanelNBoot1,
+          control::PanelStnBoot}) {
       presenter_.SetControlVisible(control, job_.SeriesCode == 0x10);
     }
     Stm32OptionDefaults(job_);
@@ -203,7 +208,7 @@ void Engine::MCUNameEditChange() {
     } else {
       ShowStm8EepView(job_, presenter_, first, last);
     }
-    presenter_.ShowPage("ChipSett");
+    presenter_.ShowPage(control::ChipSett);
   }
 }
 
@@ -234,14 +239,14 @@ struct Stm8PageRows {
 }  // namespace
 
 void Engine::SetupStm8OptionPages() {
-  presenter_.SetControlText("EnWrtEep", "允许写EEP数据。");
+  presenter_.SetControlText(control::EnWrtEep, "允许写EEP数据。");
   controls_.EnWrtEepVisible = job_.EepSize != 0;
-  presenter_.SetControlVisible("EnWrtEep", controls_.EnWrtEepVisible);
+  presenter_.SetControlVisible(control::EnWrtEep, controls_.EnWrtEepVisible);
 
   const uint8_t code = job_.SeriesCode;
   if (code < 0xE0) {
-    presenter_.SetControlVisible("TabSheetOpt", true);
-    presenter_.SetControlVisible("TabSheetOptL", false);
+    presenter_.SetControlVisible(control::TabSheetOpt, true);
+    presenter_.SetControlVisible(control::TabSheetOptL, false);
     std::optional<Stm8PageRows> rows;
     const bool stm8a = code == 0xC0 || code == 0xC3 || code == 0xCA || code == 0xCC;
     if (stm8a && job_.ChipIndex < 100) {
@@ -256,18 +261,19 @@ void Engine::SetupStm8OptionPages() {
       rows = Stm8PageRows{false, false, false, true, false, "Reserved", false, false};
     }
     if (rows) {
-      presenter_.SetControlVisible("PanelWAT", rows->wat);
-      presenter_.SetControlVisible("PanelBot", rows->bot);
-      presenter_.SetControlVisible("TMU_Panel", rows->tmu);
-      presenter_.SetControlVisible("PanelTRIM", rows->trim);
-      presenter_.SetControlVisible("LabelTMU", rows->tmuCheck);
-      presenter_.SetControlVisible("CheckBoxTMU", rows->tmuCheck);
-      presenter_.SetControlText("PanelOpt6", rows->opt6Caption);
+      presenter_.SetControlVisible(control::PanelWAT, rows->wat);
+      presenter_.SetControlVisible(control::PanelBot, rows->bot);
+      presenter_.SetControlVisible(control::TMU_Panel, rows->tmu);
+      presenter_.SetControlVisible(control::PanelTRIM, rows->trim);
+      presenter_.SetControlVisible(control::LabelTMU, rows->tmuCheck);
+      presenter_.SetControlVisible(control::CheckBoxTMU, rows->tmuCheck);
+      presenter_.SetControlText(control::PanelOpt6, rows->opt6Caption);
       job_.ProgramFlags = static_cast<uint8_t>((job_.ProgramFlags & ~0x0C) |
                                                (rows->bit2 ? 0x04 : 0) | (rows->bit3 ? 0x08 : 0));
       if (stm8a) {
         const bool standard = job_.ChipIndex < 100;
-        for (const char* label : {"lbAFR7", "lbAFR6", "lbAFR5", "lbAFR4", "lbAFR3", "lbAFR2"}) {
+        for (const char* label : {control::lbAFR7, control::lbAFR6, control::lbAFR5,
+                                  control::lbAFR4, control::lbAFR3, control::lbAFR2}) {
           presenter_.SetControlVisible(label, standard);
         }
       }
@@ -275,25 +281,25 @@ void Engine::SetupStm8OptionPages() {
   } else {
     job_.ProgramFlags &= static_cast<uint8_t>(~0x0C);
     SelectRadioGpVolt(0);
-    presenter_.SetControlVisible("TabSheetOpt", false);
-    presenter_.SetControlVisible("TabSheetOptL", true);
+    presenter_.SetControlVisible(control::TabSheetOpt, false);
+    presenter_.SetControlVisible(control::TabSheetOptL, true);
     const bool l101 = code == 0xE0;
-    if (!l101) presenter_.SetControlVisible("TabSheetEEP", false);
+    if (!l101) presenter_.SetControlVisible(control::TabSheetEEP, false);
     // The page's read-protection buttons, set from byte 0 by the refresh, decide the byte.
     job_.OptionImage[0] = job_.OptionImage[0] == 0xAA ? 0xAA : 0x00;
-    presenter_.SetControlText("Pl8L_OPT0", Format("0x%02X", job_.OptionImage[0]));
-    presenter_.SetControlVisible("PanelL15x", !l101);
-    presenter_.SetControlVisible("Panel62", l101);
-    presenter_.SetControlVisible("Panel65", !l101);
-    presenter_.SetControlVisible("Panel67", !l101);
+    presenter_.SetControlText(control::Pl8L_OPT0, Format("0x%02X", job_.OptionImage[0]));
+    presenter_.SetControlVisible(control::PanelL15x, !l101);
+    presenter_.SetControlVisible(control::Panel62, l101);
+    presenter_.SetControlVisible(control::Panel65, !l101);
+    presenter_.SetControlVisible(control::Panel67, !l101);
   }
 
-  presenter_.SetControlText("lbFlashSize", Format("%u KB.", job_.FlashSizeKB));
+  presenter_.SetControlText(control::lbFlashSize, Format("%u KB.", job_.FlashSizeKB));
   job_.KBUnit = 1024;
   job_.FlashKBCopy = job_.FlashSizeKB;
-  presenter_.SetControlText("lbEEPSize", EepSizeCaption(job_.EepSize));
-  presenter_.SetControlVisible("TabSheetEEP", job_.EepSize != 0);
-  presenter_.SetControlText("TabSheetEEP", "EEP Data");
+  presenter_.SetControlText(control::lbEEPSize, EepSizeCaption(job_.EepSize));
+  presenter_.SetControlVisible(control::TabSheetEEP, job_.EepSize != 0);
+  presenter_.SetControlText(control::TabSheetEEP, "EEP Data");
 
   const uint32_t flashBytes = static_cast<uint32_t>(job_.FlashSizeKB) * 1024U;
   job_.ChipFlashStart = 0x8000;
@@ -322,52 +328,53 @@ void Engine::SetupStm8OptionPages() {
 
 void Engine::SetupStm32OptionPages() {
   job_.ProgramFlags &= static_cast<uint8_t>(~0x0C);
-  presenter_.SetControlEnabled("RadioGpVolt", true);
+  presenter_.SetControlEnabled(control::RadioGpVolt, true);
   SelectRadioGpVolt(0);
-  presenter_.SetControlVisible("TabSheetOpt", false);
-  presenter_.SetControlVisible("TabSheetOptL", false);
+  presenter_.SetControlVisible(control::TabSheetOpt, false);
+  presenter_.SetControlVisible(control::TabSheetOptL, false);
 
   controls_.EnWrtEepVisible = job_.EepSize != 0;
   controls_.EnWrtEep = false;
-  presenter_.SetControlVisible("EnWrtEep", controls_.EnWrtEepVisible);
-  presenter_.SetControlChecked("EnWrtEep", false);
-  presenter_.SetControlVisible("TabSheetEEP", job_.EepSize != 0);
-  presenter_.SetControlText("TabSheetEEP", "EEP Data");
+  presenter_.SetControlVisible(control::EnWrtEep, controls_.EnWrtEepVisible);
+  presenter_.SetControlChecked(control::EnWrtEep, false);
+  presenter_.SetControlVisible(control::TabSheetEEP, job_.EepSize != 0);
+  presenter_.SetControlText(control::TabSheetEEP, "EEP Data");
 
   const uint8_t code = job_.SeriesCode;
   if (IsStm32F2F4Code(code)) {
-    presenter_.SetControlVisible("TabShtOptSTM32", false);
-    presenter_.SetControlVisible("TabSheetOpt32L15xx", false);
-    presenter_.SetControlVisible("TabSheetOpt32F2xx", true);
-    presenter_.SetControlVisible("TabSheetEEP", true);
-    presenter_.SetControlText("TabSheetEEP", "OTP Data");
+    presenter_.SetControlVisible(control::TabShtOptSTM32, false);
+    presenter_.SetControlVisible(control::TabSheetOpt32L15xx, false);
+    presenter_.SetControlVisible(control::TabSheetOpt32F2xx, true);
+    presenter_.SetControlVisible(control::TabSheetEEP, true);
+    presenter_.SetControlText(control::TabSheetEEP, "OTP Data");
     job_.EepSize = 0;
-    presenter_.SetControlText("lbEEPSize", "NILL");
-    presenter_.SetControlText("EnWrtEep", "允许写OTP数据。");
+    presenter_.SetControlText(control::lbEEPSize, "NILL");
+    presenter_.SetControlText(control::EnWrtEep, "允许写OTP数据。");
     controls_.EnWrtEepVisible = true;
-    presenter_.SetControlVisible("EnWrtEep", true);
-    presenter_.SetControlChecked("EnWrtEep", false);
+    presenter_.SetControlVisible(control::EnWrtEep, true);
+    presenter_.SetControlChecked(control::EnWrtEep, false);
   } else {
-    presenter_.SetControlText("EnWrtEep", "允许写EEP数据。");
+    presenter_.SetControlText(control::EnWrtEep, "允许写EEP数据。");
     const bool l1 = IsStm32L1(code);
-    presenter_.SetControlVisible("TabShtOptSTM32", !l1);
-    presenter_.SetControlVisible("TabSheetOpt32F2xx", false);
-    presenter_.SetControlVisible("TabSheetOpt32L15xx", l1);
-    presenter_.SetControlText("lbEEPSize", EepSizeCaption(job_.EepSize));
+    presenter_.SetControlVisible(control::TabShtOptSTM32, !l1);
+    presenter_.SetControlVisible(control::TabSheetOpt32F2xx, false);
+    presenter_.SetControlVisible(control::TabSheetOpt32L15xx, l1);
+    presenter_.SetControlText(control::lbEEPSize, EepSizeCaption(job_.EepSize));
     if (job_.EepSize != 0) {
       job_.ChipEepStart = 0x08080000;
       job_.ChipEepEnd = 0x08080000 + job_.EepSize - 1U;
     }
     if (l1) {
-      presenter_.SetControlEnabled("RadioGpVolt", false);
+      presenter_.SetControlEnabled(control::RadioGpVolt, false);
     } else {
-      for (const char* panel : {"PanelSTM32STD", "PanelSTM32STP", "PanelSTM32SW"}) {
+      for (const char* panel :
+           {control::PanelSTM32STD, control::PanelSTM32STP, control::PanelSTM32SW}) {
         presenter_.SetControlEnabled(panel, code != 0x30);
       }
     }
   }
 
-  presenter_.SetControlText("lbFlashSize", Format("%u KB.", job_.FlashSizeKB));
+  presenter_.SetControlText(control::lbFlashSize, Format("%u KB.", job_.FlashSizeKB));
   job_.KBUnit = 1024;
   job_.FlashKBCopy = job_.FlashSizeKB;
   job_.ChipFlashStart = kStm32FlashBase;

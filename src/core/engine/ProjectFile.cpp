@@ -1,4 +1,5 @@
 #include "core/engine/ProjectFile.h"
+#include "core/base/ControlNames.h"
 
 #include <algorithm>
 #include <array>
@@ -177,20 +178,20 @@ bool ApplySerialNumber(Engine& engine, ProjectLines& lines) {
     }
   }
   controls.CheckBoxSN = on;
-  presenter.SetControlChecked("CheckBoxSN", on);
+  presenter.SetControlChecked(control::CheckBoxSN, on);
   if (on) {
     const bool stCompatible = group[0] == "1";
     if (controls.SNOrderChk != stCompatible) {
       controls.SNOrderChk = stCompatible;
-      presenter.SetControlChecked("SNOrderChk", stCompatible);
+      presenter.SetControlChecked(control::SNOrderChk, stCompatible);
       engine.SNOrderChkClick();
     }
     controls.SNEdit = group[1];
     controls.GainEdit = group[2];
     controls.AddrEdit = group[3];
-    presenter.SetControlText("SNEdit", controls.SNEdit);
-    presenter.SetControlText("GainEdit", controls.GainEdit);
-    presenter.SetControlText("AddrEdit", controls.AddrEdit);
+    presenter.SetControlText(control::SNEdit, controls.SNEdit);
+    presenter.SetControlText(control::GainEdit, controls.GainEdit);
+    presenter.SetControlText(control::AddrEdit, controls.AddrEdit);
   }
   engine.CheckBoxSNClick();
   if (!on) return true;
@@ -219,8 +220,8 @@ bool ApplyCountLimit(Engine& engine, ProjectLines& lines) {
   }
   controls.CheckBoxCtrl = on;
   controls.SpinEditNum = limit;
-  presenter.SetControlChecked("CheckBoxCtrl", on);
-  presenter.SetControlText("SpinEditNum", Format("%d", limit));
+  presenter.SetControlChecked(control::CheckBoxCtrl, on);
+  presenter.SetControlText(control::SpinEditNum, Format("%d", limit));
   engine.CheckBoxCtrlClick();
   return true;
 }
@@ -360,11 +361,11 @@ bool ApplyProject(Engine& engine, ProjectLines& lines) {
   const auto eepLine = lines.Next("\"EEP=\"");
   if (!eepLine) return false;
   controls.EnWrtEepVisible = *eepLine != kNoEep;
-  presenter.SetControlVisible("EnWrtEep", controls.EnWrtEepVisible);
+  presenter.SetControlVisible(control::EnWrtEep, controls.EnWrtEepVisible);
   const auto eepWrite = lines.Next("\"EnPrg EEP=Ture\" 或 \"EnPrg EEP=False\"");
   if (!eepWrite) return false;
   controls.EnWrtEep = *eepWrite == kEepWriteOn;
-  presenter.SetControlChecked("EnWrtEep", controls.EnWrtEep);
+  presenter.SetControlChecked(control::EnWrtEep, controls.EnWrtEep);
 
   const auto level = lines.Next("\"Prog I/F =3V\" 或 \"Prog I/F =5V\"");
   if (!level) return false;

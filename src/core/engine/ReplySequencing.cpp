@@ -6,6 +6,7 @@
 
 #include "core/base/ByteOrder.h"
 #include "core/base/Checksums.h"
+#include "core/base/ControlNames.h"
 #include "core/base/Format.h"
 #include "core/chips/Catalogue.h"
 #include "core/chips/CatalogueRanges.h"
@@ -65,7 +66,7 @@ void Engine::StartProgress(uint16_t maximum) {
   lastResultCode_ = 0;
   presenter_.OnOperationStarted({job_.OperationCode});
   SetProgress(5);
-  presenter_.ShowPage("ChipSett");
+  presenter_.ShowPage(control::ChipSett);
   SetGaugeMaximum(maximum);
   presenter_.SetGaugeColour(GaugeColour::Blue);
 }

@@ -1,6 +1,7 @@
 // Serial numbers: written into MainImage before each automatic run ("online" numbering) and
 // advanced once the run has completed.
 #include "core/base/Checksums.h"
+#include "core/base/ControlNames.h"
 #include "core/base/Format.h"
 #include "core/base/Numbers.h"
 #include "core/engine/Engine.h"
@@ -17,7 +18,8 @@ std::string SerialText(uint32_t value, bool decimal) {
 }  // namespace
 
 void Engine::CheckBoxSNClick() {
-  for (const char* control : {"AddrEdit", "SNEdit", "GainEdit", "SNOrderChk", "ChkBoxPCSN"}) {
+  for (const char* control : {control::AddrEdit, control::SNEdit, control::GainEdit,
+                              control::SNOrderChk, control::ChkBoxPCSN}) {
     presenter_.SetControlEnabled(control, controls_.CheckBoxSN);
   }
   job_.SnEnabled = controls_.CheckBoxSN ? 0x0F : 0;
@@ -38,7 +40,7 @@ void Engine::ChkBoxSNDPClick() {
     return;
   }
   controls_.SNEdit = SerialText(static_cast<uint32_t>(*value), controls_.ChkBoxSNDP);
-  presenter_.SetControlText("SNEdit", controls_.SNEdit);
+  presenter_.SetControlText(control::SNEdit, controls_.SNEdit);
 }
 
 void Engine::WriteSerialToImage(uint8_t isStm32) {
@@ -65,7 +67,7 @@ void Engine::AdvanceSerial() {
   if (!(controls_.ChkBoxPCSN && controls_.CheckBoxSN)) return;
   job_.SnValue += job_.SnIncrement;
   controls_.SNEdit = SerialText(job_.SnValue, controls_.ChkBoxSNDP);
-  presenter_.SetControlText("SNEdit", controls_.SNEdit);
+  presenter_.SetControlText(control::SNEdit, controls_.SNEdit);
 }
 
 }  // namespace tarkon

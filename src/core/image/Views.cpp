@@ -1,16 +1,15 @@
 #include "core/image/Views.h"
+#include "core/base/ControlNames.h"
 
 #include "core/image/MemoryImage.h"
 
 namespace tarkon {
 namespace {
 
-constexpr const char* kEepTab = "TabSheetEEP";
-
 // The EEPROM tab is hidden rather than emptied when the chip has no EEPROM.
 bool ShowEepTab(const JobState& job, Presenter& presenter) {
   const bool hasEep = job.EepSize != 0;
-  presenter.SetControlVisible(kEepTab, hasEep);
+  presenter.SetControlVisible(control::TabSheetEEP, hasEep);
   return hasEep;
 }
 
@@ -40,7 +39,7 @@ void ShowStm32EepView(const JobState& job, Presenter& presenter, int32_t first, 
 }
 
 void ShowOtpView(const JobState& /*job*/, Presenter& presenter) {
-  presenter.SetControlVisible(kEepTab, true);
+  presenter.SetControlVisible(control::TabSheetEEP, true);
   presenter.ShowHexView(HexViewId::Eep, OtpViewLayout());
 }
 
@@ -63,7 +62,7 @@ void UpdateEepWriteEnable(const JobState& job, Controls& controls, Presenter& pr
     }
   }
   controls.EnWrtEep = hasData;
-  presenter.SetControlChecked("EnWrtEep", hasData);
+  presenter.SetControlChecked(control::EnWrtEep, hasData);
 }
 
 void RefreshFlashViewRows(const JobState& /*job*/, Presenter& presenter, uint32_t imageOffset) {

@@ -1,0 +1,102 @@
+// The object names of the window's controls, pages and tabs, as constants: the core names a
+// control through these, and the window's forms use the same names as Qt object names, so a
+// misspelt name fails to compile instead of reaching no widget.
+#pragma once
+
+namespace tarkon::control {
+
+inline constexpr const char* AddrEdit = "AddrEdit";
+inline constexpr const char* AutoSpdBtn = "AutoSpdBtn";
+inline constexpr const char* BitBtnFindDev = "BitBtnFindDev";
+inline constexpr const char* BlankCheck1 = "BlankCheck1";
+inline constexpr const char* CheckBoxCtrl = "CheckBoxCtrl";
+inline constexpr const char* CheckBoxSN = "CheckBoxSN";
+inline constexpr const char* CheckBoxTMU = "CheckBoxTMU";
+inline constexpr const char* ChipSett = "ChipSett";
+inline constexpr const char* ChkBoxAuto = "ChkBoxAuto";
+inline constexpr const char* ChkBoxPCSN = "ChkBoxPCSN";
+inline constexpr const char* ChkBoxSNDP = "ChkBoxSNDP";
+inline constexpr const char* ChkBoxVDD = "ChkBoxVDD";
+inline constexpr const char* ComboBoxCOM = "ComboBoxCOM";
+inline constexpr const char* ComBoxM0ROP = "ComBoxM0ROP";
+inline constexpr const char* DateEdit = "DateEdit";
+inline constexpr const char* EditTMU_MAX = "EditTMU_MAX";
+inline constexpr const char* EEPDataView = "EEPDataView";
+inline constexpr const char* EnWrtEep = "EnWrtEep";
+inline constexpr const char* EraseChip1 = "EraseChip1";
+inline constexpr const char* FreshBtn = "FreshBtn";
+inline constexpr const char* GainEdit = "GainEdit";
+inline constexpr const char* Gauge1 = "Gauge1";
+inline constexpr const char* HexViewer = "HexViewer";
+inline constexpr const char* InfoMemo = "InfoMemo";
+inline constexpr const char* InfoPanel = "InfoPanel";
+inline constexpr const char* LabelTMU = "LabelTMU";
+inline constexpr const char* lbAFR2 = "lbAFR2";
+inline constexpr const char* lbAFR3 = "lbAFR3";
+inline constexpr const char* lbAFR4 = "lbAFR4";
+inline constexpr const char* lbAFR5 = "lbAFR5";
+inline constexpr const char* lbAFR6 = "lbAFR6";
+inline constexpr const char* lbAFR7 = "lbAFR7";
+inline constexpr const char* lbEEPSize = "lbEEPSize";
+inline constexpr const char* lbFlashSize = "lbFlashSize";
+inline constexpr const char* MCUNameEdit = "MCUNameEdit";
+inline constexpr const char* Panel1xROP = "Panel1xROP";
+inline constexpr const char* Panel62 = "Panel62";
+inline constexpr const char* Panel65 = "Panel65";
+inline constexpr const char* Panel67 = "Panel67";
+inline constexpr const char* PanelBot = "PanelBot";
+inline constexpr const char* PanelBtns = "PanelBtns";
+inline constexpr const char* PanelL15x = "PanelL15x";
+inline constexpr const char* PanelNBoot1 = "PanelNBoot1";
+inline constexpr const char* PanelOpt6 = "PanelOpt6";
+inline constexpr const char* PanelRamPryCHk = "PanelRamPryCHk";
+inline constexpr const char* PanelSTM32STD = "PanelSTM32STD";
+inline constexpr const char* PanelSTM32STP = "PanelSTM32STP";
+inline constexpr const char* PanelSTM32SW = "PanelSTM32SW";
+inline constexpr const char* PanelStnBoot = "PanelStnBoot";
+inline constexpr const char* PanelStRAMPChk = "PanelStRAMPChk";
+inline constexpr const char* PanelStVddMon = "PanelStVddMon";
+inline constexpr const char* PanelTRIM = "PanelTRIM";
+inline constexpr const char* PanelVddMon = "PanelVddMon";
+inline constexpr const char* PanelWAT = "PanelWAT";
+inline constexpr const char* Pl8L_OPT0 = "Pl8L_OPT0";
+inline constexpr const char* ProductEdit = "ProductEdit";
+inline constexpr const char* RadioBtnICP = "RadioBtnICP";
+inline constexpr const char* RadioButtonSTM32x = "RadioButtonSTM32x";
+inline constexpr const char* RadioButtonSTM8x = "RadioButtonSTM8x";
+inline constexpr const char* RadioGpVolt = "RadioGpVolt";
+inline constexpr const char* RadioGroupBitF = "RadioGroupBitF";
+inline constexpr const char* RadioGrpRST = "RadioGrpRST";
+inline constexpr const char* ReadChipMemory1 = "ReadChipMemory1";
+inline constexpr const char* ReadOptionByte1 = "ReadOptionByte1";
+inline constexpr const char* ReadSTM32xChipID1 = "ReadSTM32xChipID1";
+inline constexpr const char* ShowOptionByte1 = "ShowOptionByte1";
+inline constexpr const char* SNEdit = "SNEdit";
+inline constexpr const char* SNOrderChk = "SNOrderChk";
+inline constexpr const char* SpdBtnBlankChk = "SpdBtnBlankChk";
+inline constexpr const char* SpdBtnDev1 = "SpdBtnDev1";
+inline constexpr const char* SpdBtnDownLoad = "SpdBtnDownLoad";
+inline constexpr const char* SpdBtnErase = "SpdBtnErase";
+inline constexpr const char* SpdBtnExit = "SpdBtnExit";
+inline constexpr const char* SpdBtnProg = "SpdBtnProg";
+inline constexpr const char* SpdBtnVerify = "SpdBtnVerify";
+inline constexpr const char* SpdBtnWrtOPB = "SpdBtnWrtOPB";
+inline constexpr const char* SpinEditIn = "SpinEditIn";
+inline constexpr const char* SpinEditNum = "SpinEditNum";
+inline constexpr const char* SpinEditOut = "SpinEditOut";
+inline constexpr const char* SpinEditRstTim = "SpinEditRstTim";
+inline constexpr const char* SpinEditVddTim = "SpinEditVddTim";
+inline constexpr const char* StatusBar1 = "StatusBar1";
+inline constexpr const char* TabSheetEEP = "TabSheetEEP";
+inline constexpr const char* TabSheetOpt = "TabSheetOpt";
+inline constexpr const char* TabSheetOpt32F2xx = "TabSheetOpt32F2xx";
+inline constexpr const char* TabSheetOpt32L15xx = "TabSheetOpt32L15xx";
+inline constexpr const char* TabSheetOptL = "TabSheetOptL";
+inline constexpr const char* TabShtOptSTM32 = "TabShtOptSTM32";
+inline constexpr const char* TMU_Panel = "TMU_Panel";
+inline constexpr const char* VerEdit = "VerEdit";
+inline constexpr const char* VerifyOTPMemory1 = "VerifyOTPMemory1";
+inline constexpr const char* VfyChkBox = "VfyChkBox";
+inline constexpr const char* WriteOTPMemory1 = "WriteOTPMemory1";
+
+}  // namespace tarkon::control
