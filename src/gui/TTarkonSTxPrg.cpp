@@ -272,6 +272,7 @@ void TTarkonSTxPrg::closeEvent(QCloseEvent* event) {
 }
 
 void TTarkonSTxPrg::ClearInformation1Click() {
+  m_presenter.DiscardPendingLog();
   m_ui->InfoMemo->clear();
 }
 

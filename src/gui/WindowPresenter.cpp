@@ -67,6 +67,7 @@ QObject* WindowPresenter::Find(std::string_view name) {
 }
 
 bool WindowPresenter::Box(BoxKind kind, const QString& text) {
+  FlushLog();  // the user reads the log up to the line that opened the box
   GateHold hold(m_gate);
   if (m_boxHook) return m_boxHook(kind, text);
   const QString title = QString::fromLatin1(kBoxTitle);
@@ -97,9 +98,18 @@ QString WindowPresenter::ChooseSaveFile(const QString& title, const QString& fil
 }
 
 void WindowPresenter::AppendLog(std::string_view line) {
-  if (auto* memo = qobject_cast<QPlainTextEdit*>(Find("InfoMemo"))) {
-    memo->appendPlainText(ToQString(line));
+  if (m_pendingLog.isEmpty()) {
+    QTimer::singleShot(0, &m_window, [this] { FlushLog(); });
   }
+  m_pendingLog.append(ToQString(line));
+}
+
+void WindowPresenter::FlushLog() {
+  if (m_pendingLog.isEmpty()) return;
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(Find("InfoMemo"))) {
+    memo->appendPlainText(m_pendingLog.join(QLatin1Char('\n')));
+  }
+  m_pendingLog.clear();
 }
 
 void WindowPresenter::ShowInformation(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -82,10 +83,18 @@ class WindowPresenter : public Presenter {
   // The control of that name, or null (controls of editor pages not built yet).
   QObject* Find(std::string_view name);
 
+  // Log lines are gathered and appended to InfoMemo in one go when control returns to the event
+  // loop (a line at a time lays the text out again for every line: a busy operation logs
+  // thousands). Flushes what is waiting now; anything that reads or clears the log calls it.
+  void FlushLog();
+  // Drops the lines not yet shown (the log is being cleared).
+  void DiscardPendingLog() { m_pendingLog.clear(); }
+
  private:
   QWidget& m_window;
   LinkGate& m_gate;
   QHash<QString, QPointer<QObject>> m_controls;
+  QStringList m_pendingLog;
   std::array<QLabel*, 4> m_panels{};
   BoxHook m_boxHook;
   std::function<void(bool)> m_answerQuestion;

@@ -146,6 +146,7 @@ class WindowBench {
   }
 
   QStringList Log() {
+    window->presenter().FlushLog();
     return Get<QPlainTextEdit>("InfoMemo")->toPlainText().split(QLatin1Char('\n'));
   }
   QStringList LogSince(qsizetype mark) { return Log().mid(mark); }
