@@ -109,13 +109,13 @@ void CliPresenter::OnFileRefused(const FileReport& event) {
   m_files.push_back(event);
 }
 
-void CliPresenter::clearMessages() {
+void CliPresenter::ClearMessages() {
   m_messages.clear();
   m_questions.clear();
   m_lastAnswerContinued = false;
 }
 
-void CliPresenter::clearEvents() {
+void CliPresenter::ClearEvents() {
   m_started = false;
   m_finished.reset();
   m_files.clear();

@@ -30,7 +30,7 @@ class CliPresenter : public Presenter {
   void OnFileRefused(const FileReport& event) override;
 
   // Where the answers to questions go (the engine's AnswerQuestion).
-  void setAnswerQuestion(std::function<void(bool)> answer) { m_answer = std::move(answer); }
+  void SetAnswerQuestion(std::function<void(bool)> answer) { m_answer = std::move(answer); }
   void SetGaugeMaximum(int maximum) override;
   void SetGaugeProgress(int progress) override;
 
@@ -46,23 +46,23 @@ class CliPresenter : public Presenter {
 
   // While held, message boxes and questions are only recorded: the caller reports them in a
   // line of its own.
-  void holdMessages(bool hold) { m_holdMessages = hold; }
-  // Message boxes shown since the last call of clearMessages().
+  void HoldMessages(bool hold) { m_holdMessages = hold; }
+  // Message boxes shown since the last call of ClearMessages().
   const std::vector<std::string>& messages() const { return m_messages; }
-  // The difference questions asked since clearMessages(), and whether the last one was
+  // The difference questions asked since ClearMessages(), and whether the last one was
   // answered "show the next".
   const std::vector<std::string>& questions() const { return m_questions; }
   bool lastAnswerContinued() const { return m_lastAnswerContinued; }
-  void clearMessages();
+  void ClearMessages();
 
-  // What the engine reported, as values. clearEvents() forgets the operation and file events.
+  // What the engine reported, as values. ClearEvents() forgets the operation and file events.
   const std::optional<ProgrammerConnected>& connected() const { return m_connected; }
   const std::optional<ProgrammerLost>& lost() const { return m_lost; }
-  bool operationStarted() const { return m_started; }
+  bool started() const { return m_started; }
   const std::optional<OperationFinished>& finished() const { return m_finished; }
   // The files loaded or refused, in order.
   const std::vector<FileReport>& files() const { return m_files; }
-  void clearEvents();
+  void ClearEvents();
 
  private:
   void ClearBar();

@@ -15,10 +15,10 @@ using Loader = FileReport (*)(Engine&, const std::filesystem::path&);
 ExitStatus Load(Session& session, Loader load, const char* what, const std::string& path) {
   if (path.empty()) return ExitStatus::Success;
   CliPresenter& out = session.presenter();
-  out.clearMessages();
-  out.holdMessages(true);
+  out.ClearMessages();
+  out.HoldMessages(true);
   const FileReport loaded = load(session.engine(), path);
-  out.holdMessages(false);
+  out.HoldMessages(false);
   if (loaded) return ExitStatus::Success;
   const std::string& reason = loaded.reason;
   out.Error(std::string("Cannot load the ") + what + " " + path +

@@ -8,7 +8,7 @@ namespace tarkon::cli {
 
 ExitStatus RunPorts(const CliOptions& options) {
   SerialLink link;
-  if (!options.port.empty()) link.setNamedPorts({options.port});
+  if (!options.port.empty()) link.SetNamedPorts({options.port});
   const std::vector<std::string> ports = link.ListPorts();
   for (const std::string& port : ports) std::printf("%s\n", port.c_str());
   if (ports.empty()) {

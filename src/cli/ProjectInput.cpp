@@ -6,12 +6,12 @@ namespace tarkon::cli {
 
 ExitStatus LoadProject(Session& session, const CliOptions& options) {
   CliPresenter& out = session.presenter();
-  out.clearMessages();
-  out.clearEvents();
+  out.ClearMessages();
+  out.ClearEvents();
   const std::string& path = options.project;
-  out.holdMessages(true);
+  out.HoldMessages(true);
   const FileReport loaded = LoadProjectFile(session.engine(), path);
-  out.holdMessages(false);
+  out.HoldMessages(false);
   if (!loaded) {
     const std::string reason = loaded.reason.empty() ? "" : ": " + loaded.reason;
     out.Error("Cannot load the project file " + path + reason);

@@ -10,14 +10,14 @@ namespace tarkon::cli {
 Session::Session(bool progressBar, bool interactive)
     : m_presenter(progressBar, interactive), m_engine(m_heldLink, m_presenter) {
   ConnectToEngine(m_link, m_engine);
-  m_presenter.setAnswerQuestion([this](bool yes) { m_engine.AnswerQuestion(yes); });
+  m_presenter.SetAnswerQuestion([this](bool yes) { m_engine.AnswerQuestion(yes); });
   // Connected after the engine's handlers, so these see what the engine made of the event.
-  QObject::connect(&m_link, &SerialLink::dataReceived, &m_link, [this] { CheckDone(); });
-  QObject::connect(&m_link, &SerialLink::receiveError, &m_link, [this] {
+  QObject::connect(&m_link, &SerialLink::DataReceived, &m_link, [this] { CheckDone(); });
+  QObject::connect(&m_link, &SerialLink::ReceiveError, &m_link, [this] {
     m_receiveError = true;
     CheckDone();
   });
-  QObject::connect(&m_link, &SerialLink::hungUp, &m_link, [this] {
+  QObject::connect(&m_link, &SerialLink::HungUp, &m_link, [this] {
     m_hungUp = true;
     CheckDone();
   });
@@ -59,8 +59,8 @@ void Session::CheckDone() {
 
 ExitStatus Session::Connect(const std::string& port) {
   if (!port.empty()) {
-    m_link.setNamedPorts({port});
-    m_link.setDiscoveryEnabled(false);
+    m_link.SetNamedPorts({port});
+    m_link.SetDiscoveryEnabled(false);
   }
   m_engine.FreshBtnClick();
   m_engine.BitBtnFindDevClick();
@@ -95,11 +95,11 @@ ExitStatus Session::Run(const std::function<void()>& command) {
     m_presenter.Error("The programmer on " + job.PortName + " is no longer connected.");
     return ExitStatus::NoProgrammer;
   }
-  m_presenter.clearMessages();
-  m_presenter.clearEvents();
+  m_presenter.ClearMessages();
+  m_presenter.ClearEvents();
   m_receiveError = false;
   command();
-  if (!m_presenter.operationStarted()) {
+  if (!m_presenter.started()) {
     // Refused: the message box is on stderr already.
     if (m_presenter.messages().empty()) m_presenter.Error("The operation did not start.");
     return ExitStatus::Failed;

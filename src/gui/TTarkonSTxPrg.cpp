@@ -41,7 +41,7 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
       m_presenter(*this, m_gate),
       m_engine(link, m_presenter) {
   m_ui->setupUi(this);
-  m_presenter.setQuestionAnswerer([this](bool yes) { m_engine.AnswerQuestion(yes); });
+  m_presenter.SetQuestionAnswerer([this](bool yes) { m_engine.AnswerQuestion(yes); });
   m_ui->InfoMemo->setMaximumBlockCount(kLogLineLimit);
   m_ui->SpinEditNum->findChild<QLineEdit*>()->setMaxLength(8);
   SetUpToolbarAndStatusBar();
@@ -94,7 +94,7 @@ void TTarkonSTxPrg::SetUpToolbarAndStatusBar() {
     m_ui->StatusBar1->addWidget(label, i == 2 ? 1 : 0);
     labels[i] = label;
   }
-  m_presenter.setStatusPanels(labels);
+  m_presenter.SetStatusPanels(labels);
 
   // Popup menus of the log and of the EEPROM view.
   m_ui->InfoMemo->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -116,12 +116,12 @@ void TTarkonSTxPrg::SetUpHexViews() {
   m_eepModel = new HexViewModel(m_engine.job(), m_ui->EEPDataView);
   SetUpHexView(m_ui->HexViewer, m_flashModel);
   SetUpHexView(m_ui->EEPDataView, m_eepModel);
-  m_presenter.setHexViewHandlers(
+  m_presenter.SetHexViewHandlers(
       [this](HexViewId view, const HexViewLayout& layout) {
-        (view == HexViewId::Flash ? m_flashModel : m_eepModel)->showLayout(layout);
+        (view == HexViewId::Flash ? m_flashModel : m_eepModel)->ShowLayout(layout);
       },
       [this](HexViewId view, uint32_t imageOffset) {
-        (view == HexViewId::Flash ? m_flashModel : m_eepModel)->refreshRows(imageOffset);
+        (view == HexViewId::Flash ? m_flashModel : m_eepModel)->RefreshRows(imageOffset);
       });
 }
 
@@ -225,12 +225,12 @@ void TTarkonSTxPrg::WireLink() {
 }
 
 void TTarkonSTxPrg::AttachSerialLink(SerialLink& link) {
-  connect(&link, &SerialLink::dataReceived, this, [this](const QByteArray& bytes) {
+  connect(&link, &SerialLink::DataReceived, this, [this](const QByteArray& bytes) {
     m_gate.Received(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                              static_cast<std::size_t>(bytes.size())));
   });
-  connect(&link, &SerialLink::receiveError, this, [this] { m_gate.ReceiveError(); });
-  connect(&link, &SerialLink::hungUp, this, [this] { m_gate.Hangup(); });
+  connect(&link, &SerialLink::ReceiveError, this, [this] { m_gate.ReceiveError(); });
+  connect(&link, &SerialLink::HungUp, this, [this] { m_gate.Hangup(); });
 }
 
 void TTarkonSTxPrg::FormShow() {
@@ -284,8 +284,8 @@ void TTarkonSTxPrg::DevButtonClick() {
     result = m_chipDialog->exec();
   }
   if (result != QDialog::Accepted) return;
-  m_engine.ApplyChipDialogChoice(m_chipDialog->seriesPosition(), m_chipDialog->chipPosition(),
-                                 m_chipDialog->selectedChipText().toStdString());
+  m_engine.ApplyChipDialogChoice(m_chipDialog->SeriesPosition(), m_chipDialog->ChipPosition(),
+                                 m_chipDialog->SelectedChipText().toStdString());
 }
 
 void TTarkonSTxPrg::About1Click() {

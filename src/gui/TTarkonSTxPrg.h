@@ -55,7 +55,7 @@ class TTarkonSTxPrg : public QMainWindow {
   WindowPresenter& presenter() { return m_presenter; }
   LinkGate& gate() { return m_gate; }
   QTimer& timer1() { return m_timer1; }
-  TCHipSelectForm& chipDialog() { return *m_chipDialog; }
+  TCHipSelectForm& ChipDialog() { return *m_chipDialog; }
 
   void SpdBtnExitClick();
   void DevButtonClick();

@@ -33,17 +33,17 @@ class WindowPresenter : public Presenter {
 
   WindowPresenter(QWidget& window, LinkGate& gate);
 
-  void setBoxHook(BoxHook hook) { m_boxHook = std::move(hook); }
-  void setQuestionAnswerer(std::function<void(bool yes)> answer) {
+  void SetBoxHook(BoxHook hook) { m_boxHook = std::move(hook); }
+  void SetQuestionAnswerer(std::function<void(bool yes)> answer) {
     m_answerQuestion = std::move(answer);
   }
-  void setFileHook(FileHook hook) { m_fileHook = std::move(hook); }
+  void SetFileHook(FileHook hook) { m_fileHook = std::move(hook); }
   // The four panels of StatusBar1.
-  void setStatusPanels(std::array<QLabel*, 4> panels) { m_panels = panels; }
+  void SetStatusPanels(std::array<QLabel*, 4> panels) { m_panels = panels; }
   // The hexadecimal views' models, once the views have them.
   using HexViewShow = std::function<void(HexViewId, const HexViewLayout&)>;
   using HexViewRefresh = std::function<void(HexViewId, uint32_t)>;
-  void setHexViewHandlers(HexViewShow show, HexViewRefresh refresh) {
+  void SetHexViewHandlers(HexViewShow show, HexViewRefresh refresh) {
     m_showHexView = std::move(show);
     m_refreshHexView = std::move(refresh);
   }

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   }
 
   tarkon::SerialLink link;
-  link.setNamedPorts(namedPorts);
+  link.SetNamedPorts(namedPorts);
   tarkon::TTarkonSTxPrg window(link, tarkon::WindowOptions{QString(), startPort});
   window.AttachSerialLink(link);
   window.show();

@@ -348,7 +348,7 @@ std::vector<uint8_t> SimulatedProgrammer::AnswerChipRequest(std::span<const uint
   const auto data = p.subspan(kDataOffset);  // behind the descriptor (and before the check)
 
   std::vector<uint8_t> buffer;
-  const auto dataReply = [&](uint8_t code) {
+  const auto DataReply = [&](uint8_t code) {
     return code == kResultSuccess ? Reply(p, buffer) : Result(p, code);
   };
   const bool otpArgument = (argument >> 8) == kOtpArgumentHigh;
@@ -378,15 +378,15 @@ std::vector<uint8_t> SimulatedProgrammer::AnswerChipRequest(std::span<const uint
     case kCmdReadFlash:
       if (!BlockFits(argument, chip.FlashBytes())) return Result(p, kResultOutOfRange);
       buffer.resize(kDataBlockLength);
-      return dataReply(chip.ReadFlash(argument * 1024U, buffer));
+      return DataReply(chip.ReadFlash(argument * 1024U, buffer));
     default:  // kCmdReadEeprom
       if (readsOtp) {
         buffer.resize(kOtpImageSize);
-        return dataReply(chip.ReadOtp(buffer));
+        return DataReply(chip.ReadOtp(buffer));
       }
       if (!BlockFits(argument, chip.EepromBytes())) return Result(p, kResultOutOfRange);
       buffer.resize(kDataBlockLength);
-      return dataReply(chip.ReadEeprom(argument * 1024U, buffer));
+      return DataReply(chip.ReadEeprom(argument * 1024U, buffer));
   }
 }
 

@@ -29,8 +29,8 @@ bool LineHungUp(const QSerialPort& port) {
 }  // namespace
 
 SerialLink::SerialLink(QObject* parent) : QObject(parent) {
-  connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::readAvailable);
-  connect(&m_port, &QSerialPort::errorOccurred, this, &SerialLink::handleError);
+  connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::ReadAvailable);
+  connect(&m_port, &QSerialPort::errorOccurred, this, &SerialLink::HandleError);
 }
 
 SerialLink::~SerialLink() {
@@ -92,12 +92,12 @@ std::vector<std::string> SerialLink::ListPorts() {
   return ports;
 }
 
-void SerialLink::readAvailable() {
+void SerialLink::ReadAvailable() {
   const QByteArray bytes = m_port.readAll();
-  if (!bytes.isEmpty()) emit dataReceived(bytes);
+  if (!bytes.isEmpty()) emit DataReceived(bytes);
 }
 
-void SerialLink::handleError(QSerialPort::SerialPortError error) {
+void SerialLink::HandleError(QSerialPort::SerialPortError error) {
   if (error == QSerialPort::ResourceError ||
       (error == QSerialPort::ReadError && LineHungUp(m_port))) {
     // The engine closes the port in its hang-up handler; that must not happen inside the
@@ -105,22 +105,22 @@ void SerialLink::handleError(QSerialPort::SerialPortError error) {
     if (m_hangUpSignalled) return;
     m_hangUpSignalled = true;
     QMetaObject::invokeMethod(
-        this, [this] { emit hungUp(); }, Qt::QueuedConnection);
+        this, [this] { emit HungUp(); }, Qt::QueuedConnection);
   } else if (error == QSerialPort::ReadError) {
     m_port.clearError();
-    emit receiveError();
+    emit ReceiveError();
   }
 }
 
 void ConnectToEngine(SerialLink& link, Engine& engine) {
-  QObject::connect(&link, &SerialLink::dataReceived, &link, [&engine](const QByteArray& bytes) {
+  QObject::connect(&link, &SerialLink::DataReceived, &link, [&engine](const QByteArray& bytes) {
     engine.SPCommReceiveData(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                  static_cast<std::size_t>(bytes.size())));
   });
-  QObject::connect(&link, &SerialLink::receiveError, &link,
+  QObject::connect(&link, &SerialLink::ReceiveError, &link,
                    [&engine] { engine.SPCommReceiveError(); });
-  QObject::connect(&link, &SerialLink::hungUp, &link, [&engine] { engine.SPCommRequestHangup(); });
+  QObject::connect(&link, &SerialLink::HungUp, &link, [&engine] { engine.SPCommRequestHangup(); });
 }
 
 }  // namespace tarkon

@@ -30,20 +30,20 @@ class SerialLink : public QObject, public Link {
   std::vector<std::string> ListPorts() override;
 
   // Ports the user named (a device path or a pseudo-terminal): always listed.
-  void setNamedPorts(std::vector<std::string> ports) { m_namedPorts = std::move(ports); }
+  void SetNamedPorts(std::vector<std::string> ports) { m_namedPorts = std::move(ports); }
   // With discovery off only the named ports are listed.
-  void setDiscoveryEnabled(bool enabled) { m_discovery = enabled; }
+  void SetDiscoveryEnabled(bool enabled) { m_discovery = enabled; }
   std::string portName() const { return m_port.portName().toStdString(); }
 
  signals:
-  void dataReceived(const QByteArray& bytes);
-  void receiveError();
+  void DataReceived(const QByteArray& bytes);
+  void ReceiveError();
   // The device is gone (unplugged, or the far end of a pseudo-terminal closed).
-  void hungUp();
+  void HungUp();
 
  private:
-  void readAvailable();
-  void handleError(QSerialPort::SerialPortError error);
+  void ReadAvailable();
+  void HandleError(QSerialPort::SerialPortError error);
 
   QSerialPort m_port;
   std::vector<std::string> m_namedPorts;

@@ -57,7 +57,7 @@ TEST(QuestionWait, DifferenceAnsweredAfterTheTimeoutHoldsTheOperationAndTheBytes
   bench->engine.SpdBtnVerifyClick();
   bench->Deliver();
   ASSERT_EQ(bench->presenter.questions.size(), 1u);
-  ASSERT_TRUE(bench->engine.questionOpen());
+  ASSERT_TRUE(bench->engine.QuestionOpen());
   ASSERT_EQ(bench->presenter.differences.size(), 1u);
   EXPECT_EQ(bench->presenter.differences[0].address, 0x1234u);
   EXPECT_EQ(bench->presenter.differences[0].expected, job.MainImage[0x1234]);
@@ -97,7 +97,7 @@ TEST(QuestionWait, DifferenceAnsweredAfterTheTimeoutHoldsTheOperationAndTheBytes
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[0], ">芯片 ：数据校验错误！");
   EXPECT_EQ(after[1], ResultLine(kStatusBadCheck, kOpVerify));
-  EXPECT_FALSE(bench->engine.questionOpen());
+  EXPECT_FALSE(bench->engine.QuestionOpen());
   ASSERT_FALSE(bench->presenter.finished.empty());
   EXPECT_EQ(bench->presenter.finished.front().outcome, OperationOutcome::Failed);
   EXPECT_EQ(bench->presenter.finished.front().resultCode, kResultDataDiffer);
@@ -114,7 +114,7 @@ TEST(QuestionWait, AnAnswerFromInsideTheQuestionGoesOnAtOnce) {
   EXPECT_EQ(bench->Do(&Engine::SpdBtnVerifyClick),
             (Lines{">开始Flash数据校验......", ">芯片 ：数据校验错误！"}));
   EXPECT_EQ(bench->presenter.questions.size(), 1u);
-  EXPECT_FALSE(bench->engine.questionOpen());
+  EXPECT_FALSE(bench->engine.QuestionOpen());
   EXPECT_EQ(bench->engine.outcome(), OperationOutcome::Failed);
 }
 
@@ -129,7 +129,7 @@ TEST(QuestionWait, AHeldQuestionKeepsTheReplyUntilItEndsAndTheOperationThenSucce
   const std::size_t requests = bench->requests;
   {
     const Engine::QuestionHold hold(bench->engine);
-    EXPECT_TRUE(bench->engine.questionOpen());
+    EXPECT_TRUE(bench->engine.QuestionOpen());
     for (int i = 0; i < kLongerThanTimeoutTicks; ++i) bench->Tick();
     EXPECT_EQ(job.OperationActive, 1);
     EXPECT_EQ(bench->engine.outcome(), OperationOutcome::Running);

@@ -64,8 +64,8 @@ class ChipDialogTest : public ::testing::Test {
     QTest::mouseClick(ok(), Qt::LeftButton);
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
     ASSERT_FALSE(dialog->isVisible());
-    bench.engine.ApplyChipDialogChoice(dialog->seriesPosition(), dialog->chipPosition(),
-                                       dialog->selectedChipText().toStdString());
+    bench.engine.ApplyChipDialogChoice(dialog->SeriesPosition(), dialog->ChipPosition(),
+                                       dialog->SelectedChipText().toStdString());
   }
 };
 
@@ -92,8 +92,8 @@ TEST_F(ChipDialogTest, OpensOnTheFirstSeriesAndChipOfTheFamily) {
   EXPECT_EQ(series()->currentRow(), 0);
   EXPECT_EQ(chips()->count(), 22);
   EXPECT_EQ(edit()->text(), "STM32F030F4");
-  EXPECT_EQ(dialog->seriesPosition(), 0);
-  EXPECT_EQ(dialog->chipPosition(), 0);
+  EXPECT_EQ(dialog->SeriesPosition(), 0);
+  EXPECT_EQ(dialog->ChipPosition(), 0);
 }
 
 TEST_F(ChipDialogTest, SeriesClickFillsChipsAndChipClickCopiesTheName) {
@@ -103,8 +103,8 @@ TEST_F(ChipDialogTest, SeriesClickFillsChipsAndChipClickCopiesTheName) {
   EXPECT_EQ(edit()->text(), "STM8AudioHAA");
   Click(chips(), "STM8AudioH66");
   EXPECT_EQ(edit()->text(), "STM8AudioH66");
-  EXPECT_EQ(dialog->seriesPosition(), 5);
-  EXPECT_EQ(dialog->chipPosition(), 2);
+  EXPECT_EQ(dialog->SeriesPosition(), 5);
+  EXPECT_EQ(dialog->ChipPosition(), 2);
 
   // A click on the highlighted chip takes back a typed name.
   edit()->setText("STM8AudioHXX");
@@ -257,8 +257,8 @@ TEST_F(ChipDialogTest, FilterNarrowsBothListsAndKeepsCataloguePositions) {
   EXPECT_EQ(Items(series()), QStringList({"STM32F103xx"}));
   EXPECT_EQ(Items(chips()), QStringList({"STM32F103C8"}));
   EXPECT_EQ(edit()->text(), "STM32F103C8");
-  EXPECT_EQ(dialog->seriesPosition(), 4);
-  EXPECT_EQ(dialog->chipPosition(), 2);
+  EXPECT_EQ(dialog->SeriesPosition(), 4);
+  EXPECT_EQ(dialog->ChipPosition(), 2);
   Confirm();
   EXPECT_EQ(bench.job().SeriesCode, 0x07);
   EXPECT_EQ(bench.job().ChipIndex, 2);
@@ -285,8 +285,8 @@ TEST_F(ChipDialogTest, FilterMatchingNothingOffersNoChoiceAndEmptyFilterRestores
   EXPECT_EQ(series()->count(), 0);
   EXPECT_EQ(chips()->count(), 0);
   EXPECT_FALSE(ok()->isEnabled());
-  EXPECT_EQ(dialog->seriesPosition(), -1);
-  EXPECT_EQ(dialog->chipPosition(), -1);
+  EXPECT_EQ(dialog->SeriesPosition(), -1);
+  EXPECT_EQ(dialog->ChipPosition(), -1);
 
   filter()->clear();
   EXPECT_TRUE(ok()->isEnabled());

@@ -62,7 +62,7 @@ TEST_F(HexViewModelTest, Stm8RangeShowsSixDigitAddressesAndUpperCaseBytes) {
   const uint8_t row[16] = {0x00, 0x0A, 0x1F, 0x20, 0x41, 0x7E, 0x7F, 0x80,
                            0xAB, 0xFF, 0x30, 0x39, 0x61, 0x7A, 0x2E, 0xC3};
   std::copy(std::begin(row), std::end(row), job->MainImage.begin() + 0x8010);
-  model.showLayout(RangeViewLayout(0x8000, 0xFFFF, false));
+  model.ShowLayout(RangeViewLayout(0x8000, 0xFFFF, false));
   ASSERT_EQ(model.rowCount(), 2048);
   EXPECT_EQ(Cell(model, 0, 0), "0x008000");
   EXPECT_EQ(Cell(model, 2047, 0), "0x00FFF0");
@@ -79,13 +79,13 @@ TEST_F(HexViewModelTest, Stm8RangeShowsSixDigitAddressesAndUpperCaseBytes) {
 TEST_F(HexViewModelTest, Stm32RangeShowsEightDigitAddressesToTheEndOfTwoMegabytes) {
   job->MainImage[0x1FFFF0] = 0x5A;
   job->MainImage[0xFFFFF] = 0x3C;
-  model.showLayout(RangeViewLayout(0x08000000, 0x080FFFFF, true));
+  model.ShowLayout(RangeViewLayout(0x08000000, 0x080FFFFF, true));
   EXPECT_EQ(model.rowCount(), 65536);
   EXPECT_EQ(Cell(model, 0, 0), "0x08000000");
   EXPECT_EQ(Cell(model, 65535, 0), "0x080FFFF0");
   EXPECT_EQ(Cell(model, 65535, 16), "3C");
 
-  model.showLayout(RangeViewLayout(0x08000000, 0x081FFFFF, true));
+  model.ShowLayout(RangeViewLayout(0x08000000, 0x081FFFFF, true));
   ASSERT_EQ(model.rowCount(), 131072);
   EXPECT_EQ(Cell(model, 131071, 0), "0x081FFFF0");
   EXPECT_EQ(Cell(model, 131071, 1), "5A");
@@ -93,13 +93,13 @@ TEST_F(HexViewModelTest, Stm32RangeShowsEightDigitAddressesToTheEndOfTwoMegabyte
 }
 
 TEST_F(HexViewModelTest, PartialRowAndEmptyRangeFollowTheRowCountRule) {
-  model.showLayout(RangeViewLayout(0x8008, 0x8018, false));  // 17 bytes from mid-row
+  model.ShowLayout(RangeViewLayout(0x8008, 0x8018, false));  // 17 bytes from mid-row
   EXPECT_EQ(model.rowCount(), 2);
   EXPECT_EQ(Cell(model, 0, 0), "0x008000");
-  model.showLayout(RangeViewLayout(0x8000, 0x7FFF, false));  // length 0
+  model.ShowLayout(RangeViewLayout(0x8000, 0x7FFF, false));  // length 0
   EXPECT_EQ(model.rowCount(), 65536);
   HexViewLayout header;
-  model.showLayout(header);
+  model.ShowLayout(header);
   EXPECT_EQ(model.rowCount(), 0);
 }
 
@@ -107,7 +107,7 @@ TEST_F(HexViewModelTest, OtpViewShowsTheOtpImage) {
   job->OtpImage[0] = 0x12;
   job->OtpImage[527] = 0xEF;
   job->MainImage[0] = 0x99;
-  model.showLayout(OtpViewLayout());
+  model.ShowLayout(OtpViewLayout());
   ASSERT_EQ(model.rowCount(), 33);
   EXPECT_EQ(Cell(model, 0, 0), "0x1FFF7800");
   EXPECT_EQ(Cell(model, 32, 0), "0x1FFF7A00");
@@ -116,31 +116,31 @@ TEST_F(HexViewModelTest, OtpViewShowsTheOtpImage) {
 }
 
 TEST_F(HexViewModelTest, CellsFollowTheImageWhenRepainted) {
-  model.showLayout(RangeViewLayout(0x8000, 0x80FF, false));
+  model.ShowLayout(RangeViewLayout(0x8000, 0x80FF, false));
   EXPECT_EQ(Cell(model, 2, 3), "00");
   job->MainImage[0x8022] = 0xC4;
   EXPECT_EQ(Cell(model, 2, 3), "C4");
 }
 
 TEST_F(HexViewModelTest, RefreshSignalsOnlyTheShownRowsAtTheOffsetAndTheNext) {
-  model.showLayout(RangeViewLayout(0x8000, 0x80FF, false));  // rows 0x800 to 0x80F
+  model.ShowLayout(RangeViewLayout(0x8000, 0x80FF, false));  // rows 0x800 to 0x80F
   QSignalSpy spy(&model, &QAbstractItemModel::dataChanged);
-  model.refreshRows(0x8040);
+  model.RefreshRows(0x8040);
   EXPECT_EQ(ChangedRows(spy), (std::set<int>{4, 5}));
   spy.clear();
-  model.refreshRows(0x80F0);  // the last row; the next one is not shown
+  model.RefreshRows(0x80F0);  // the last row; the next one is not shown
   EXPECT_EQ(ChangedRows(spy), (std::set<int>{15}));
   spy.clear();
-  model.refreshRows(0x7FF0);  // the row before; the next one is row 0
+  model.RefreshRows(0x7FF0);  // the row before; the next one is row 0
   EXPECT_EQ(ChangedRows(spy), (std::set<int>{0}));
   spy.clear();
-  model.refreshRows(0x9000);
-  model.refreshRows(0x4000);
+  model.RefreshRows(0x9000);
+  model.RefreshRows(0x4000);
   EXPECT_TRUE(spy.isEmpty());
 
-  model.showLayout(OtpViewLayout());  // MainImage writes do not touch the OTP view
+  model.ShowLayout(OtpViewLayout());  // MainImage writes do not touch the OTP view
   spy.clear();
-  model.refreshRows(0x0000);
+  model.RefreshRows(0x0000);
   EXPECT_TRUE(spy.isEmpty());
 }
 
@@ -151,7 +151,7 @@ class RefreshingPresenter : public tarkon::testing::RecordingPresenter {
   HexViewModel* flash = nullptr;
   void RefreshHexViewRows(tarkon::HexViewId view, uint32_t imageOffset) override {
     RecordingPresenter::RefreshHexViewRows(view, imageOffset);
-    if (view == tarkon::HexViewId::Flash) flash->refreshRows(imageOffset);
+    if (view == tarkon::HexViewId::Flash) flash->RefreshRows(imageOffset);
   }
 };
 
@@ -163,7 +163,7 @@ TEST(HexViewRefresh, SerialNumberWriteRepaintsOnlyItsShownRow) {
   ASSERT_TRUE(engine->ChooseChip("STM32F103C8"));
   HexViewModel flash(engine->job());
   presenter.flash = &flash;
-  flash.showLayout(RangeViewLayout(0x08000000, 0x0800FFFF, true));
+  flash.ShowLayout(RangeViewLayout(0x08000000, 0x0800FFFF, true));
   engine->job().SnAddress = 0x0800FFFE;
   engine->job().SnValue = 0x11223344;
   engine->controls().SNOrderChk = false;  // low byte first
@@ -193,7 +193,7 @@ TEST_F(HexViewModelTest, ViewOfTwoMegabytesFormatsOnlyWhatItPaints) {
   view.resize(700, 400);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  counting.showLayout(RangeViewLayout(0x08000000, 0x081FFFFF, true));
+  counting.ShowLayout(RangeViewLayout(0x08000000, 0x081FFFFF, true));
   QTest::qWait(20);
   EXPECT_EQ(view.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
   EXPECT_EQ(view.rowHeight(0), view.rowHeight(131071));

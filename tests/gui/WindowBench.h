@@ -53,7 +53,7 @@ class WindowBench {
     link.portList = std::move(ports);
     if (settingsFile.isEmpty()) settingsFile = dir.filePath("settings.ini");
     window = std::make_unique<TTarkonSTxPrg>(link, WindowOptions{settingsFile, {}});
-    window->presenter().setBoxHook([this](BoxKind kind, const QString& text) {
+    window->presenter().SetBoxHook([this](BoxKind kind, const QString& text) {
       boxes.push_back({kind, text, window->timer1().isActive(), window->gate().held()});
       if (whileBoxOpen) std::exchange(whileBoxOpen, nullptr)();
       if (answers.empty()) return true;
@@ -139,9 +139,9 @@ class WindowBench {
       data[i] = static_cast<char>(SimBench::PatternByte(i, seed));
     file.write(data);
     file.close();
-    window->presenter().setFileHook([path](const QString&) { return path; });
+    window->presenter().SetFileHook([path](const QString&) { return path; });
     Trigger("LoadObjectFile1");
-    window->presenter().setFileHook(nullptr);
+    window->presenter().SetFileHook(nullptr);
     ASSERT_EQ(job().ObjectLoaded, 1);
   }
 

@@ -209,7 +209,7 @@ TEST(WindowGate, HoldsReceivedBytesAndTheTimerWhileABoxIsOpen) {
   uint16_t rxBeforeBox = 0;
   bench.answers = {false};  // abort
   bench.whileBoxOpen = [&] {
-    EXPECT_TRUE(bench.engine().questionOpen());
+    EXPECT_TRUE(bench.engine().QuestionOpen());
     // Bytes arrive under the box, and time passes.
     rxBeforeBox = bench.job().RxCount;
     const int16_t timeout = bench.job().ReplyTimeout;
@@ -228,7 +228,7 @@ TEST(WindowGate, HoldsReceivedBytesAndTheTimerWhileABoxIsOpen) {
   EXPECT_EQ(bench.boxes[0].kind, BoxKind::Compare);
   EXPECT_FALSE(bench.boxes[0].timerActive);
   EXPECT_EQ(bench.window->gate().pending(), 0U);
-  EXPECT_FALSE(bench.engine().questionOpen());
+  EXPECT_FALSE(bench.engine().QuestionOpen());
   EXPECT_EQ(bench.engine().outcome(), OperationOutcome::Failed);
   EXPECT_TRUE(bench.window->timer1().isActive());
   EXPECT_EQ(bench.Get<QProgressBar>("Gauge1")->property("gaugeColour").toString(), "red");

@@ -261,7 +261,7 @@ TEST(SimRequests, EveryCheckAnswersWithItsCode) {
   const uint16_t markerCheck = CalcPacketCheck(badMarker, 0, badMarker.size() - 1);
   badMarker.push_back(static_cast<uint8_t>(markerCheck));
   badMarker.push_back(static_cast<uint8_t>(markerCheck >> 8));
-  Bytes shortDescriptor(desc.begin(), desc.end() - 1);
+  Bytes ShortDescriptor(desc.begin(), desc.end() - 1);
   ChipSpec otherChip = kStm32F1;
   otherChip.chipIndex = 4;
   Bytes wrongSizeDescriptor = desc;
@@ -275,7 +275,7 @@ TEST(SimRequests, EveryCheckAnswersWithItsCode) {
   const Case cases[] = {
       {"packet check", badCheck, kStatusBadCheck},
       {"byte 3 not 0x0B", badMarker, kStatusDamaged},
-      {"read without descriptor length", Request(kCmdReadFlash, 0, 0x07, 3, shortDescriptor),
+      {"read without descriptor length", Request(kCmdReadFlash, 0, 0x07, 3, ShortDescriptor),
        kStatusDamaged},
       {"program with a short block",
        Request(kCmdProgramFlash, 0, 0x07, 3, Bytes(kJobDescriptorLength + 100, 0)), kStatusDamaged},

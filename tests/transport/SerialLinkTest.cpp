@@ -62,7 +62,7 @@ TEST(SerialLink, OpensATerminalAndCarriesBytesBothWays) {
   ASSERT_FALSE(far.path().empty());
   SerialLink link;
   QByteArray received;
-  QObject::connect(&link, &SerialLink::dataReceived, [&](const QByteArray& b) { received += b; });
+  QObject::connect(&link, &SerialLink::DataReceived, [&](const QByteArray& b) { received += b; });
   std::string error;
   // A pseudo-terminal has no modem lines: switching DTR and RTS off must not fail the open.
   ASSERT_TRUE(link.Open(far.path(), error)) << error;
@@ -104,7 +104,7 @@ TEST(SerialLink, OpeningDiscardsWhatAnEarlierRunLeftInTheLine) {
 
   SerialLink link;
   QByteArray received;
-  QObject::connect(&link, &SerialLink::dataReceived, [&](const QByteArray& b) { received += b; });
+  QObject::connect(&link, &SerialLink::DataReceived, [&](const QByteArray& b) { received += b; });
   std::string error;
   ASSERT_TRUE(link.Open(far.path(), error)) << error;
   ::close(earlier);
@@ -121,11 +121,11 @@ TEST(SerialLink, FarEndClosingIsOneHangUp) {
   SerialLink link;
   int hangUps = 0;
   int receiveErrors = 0;
-  QObject::connect(&link, &SerialLink::hungUp, [&] {
+  QObject::connect(&link, &SerialLink::HungUp, [&] {
     ++hangUps;
     link.Close();  // as the engine does
   });
-  QObject::connect(&link, &SerialLink::receiveError, [&] { ++receiveErrors; });
+  QObject::connect(&link, &SerialLink::ReceiveError, [&] { ++receiveErrors; });
   std::string error;
   ASSERT_TRUE(link.Open(far.path(), error)) << error;
   far.Close();
@@ -147,8 +147,8 @@ TEST(SerialLink, PortThatCannotBeOpenedIsNamedInTheSentence) {
 
 TEST(SerialLink, NamedPortsAreListedSortedAsText) {
   SerialLink link;
-  link.setDiscoveryEnabled(false);
-  link.setNamedPorts({"/dev/ttyACM9", "/dev/ttyACM10", "/dev/pts/3"});
+  link.SetDiscoveryEnabled(false);
+  link.SetNamedPorts({"/dev/ttyACM9", "/dev/ttyACM10", "/dev/pts/3"});
   EXPECT_EQ(link.ListPorts(),
             (std::vector<std::string>{"/dev/pts/3", "/dev/ttyACM10", "/dev/ttyACM9"}));
 }

@@ -57,7 +57,7 @@ void ChipSelectDialogModel::ListBoxSeriesClick(uint8_t seriesPosition) {
 }
 
 void ChipSelectDialogModel::ListBoxChipsClick(uint8_t chipPosition) {
-  const auto chips = chipNames();
+  const auto chips = ChipNames();
   if (chipPosition == kNoSelection) {
     m_chipPosition = kNoSelection;
     return;
@@ -71,13 +71,13 @@ bool ChipSelectDialogModel::BitBtnOKClick(JobState& job) const {
   return tarkon::BitBtnOKClick(choice(), job);
 }
 
-std::vector<std::string_view> ChipSelectDialogModel::seriesNames() const {
+std::vector<std::string_view> ChipSelectDialogModel::SeriesNames() const {
   std::vector<std::string_view> names;
   for (const auto& series : CatalogueSeries(m_family)) names.push_back(series.name);
   return names;
 }
 
-std::span<const std::string_view> ChipSelectDialogModel::chipNames() const {
+std::span<const std::string_view> ChipSelectDialogModel::ChipNames() const {
   const ChipSeries* series = CatalogueSeriesAt(m_family, m_seriesPosition);
   return series != nullptr ? series->chips : std::span<const std::string_view>{};
 }

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/chips/Catalogue.h"
 #include "core/base/JobState.h"
+#include "core/chips/Catalogue.h"
 
 namespace tarkon {
 
@@ -48,13 +48,13 @@ class ChipSelectDialogModel {
   // and leaves the field as it is; other positions outside the list are ignored.
   void ListBoxChipsClick(uint8_t chipPosition);
   // The user typing into EditSelChip.
-  void setEditSelChip(std::string text) { m_editSelChip = std::move(text); }
+  void SetEditSelChip(std::string text) { m_editSelChip = std::move(text); }
   // Writes the current choice into the job (a double click in the chip list does the same).
   bool BitBtnOKClick(JobState& job) const;
 
   uint8_t family() const { return m_family; }
-  std::vector<std::string_view> seriesNames() const;
-  std::span<const std::string_view> chipNames() const;
+  std::vector<std::string_view> SeriesNames() const;
+  std::span<const std::string_view> ChipNames() const;
   uint8_t seriesPosition() const { return m_seriesPosition; }
   uint8_t chipPosition() const { return m_chipPosition; }
   const std::string& editSelChip() const { return m_editSelChip; }

@@ -12,140 +12,140 @@
 namespace tarkon {
 
 bool Engine::CommandPreconditions(Needs needs) {
-  if (!job_.ChipSelected) {
-    presenter_.ShowInformation("请选择并确认芯片型号！");
+  if (!m_job.ChipSelected) {
+    m_presenter.ShowInformation("请选择并确认芯片型号！");
     return false;
   }
-  if (needs == Needs::ChipAndData && !job_.ObjectLoaded) {
-    presenter_.ShowInformation("请加载目标文件！");
+  if (needs == Needs::ChipAndData && !m_job.ObjectLoaded) {
+    m_presenter.ShowInformation("请加载目标文件！");
     return false;
   }
-  if (!job_.DeviceConnected) {
-    presenter_.ShowInformation("请连接好设备！");
+  if (!m_job.DeviceConnected) {
+    m_presenter.ShowInformation("请连接好设备！");
     return false;
   }
   // An open question holds the running operation; none starts beside it.
-  return !job_.OperationActive && !questionOpen();
+  return !m_job.OperationActive && !QuestionOpen();
 }
 
 bool Engine::CollectSettings() {
-  if (IsStm32F2F4(job_)) {
-    for (const uint8_t b : job_.OtpImage) {
+  if (IsStm32F2F4(m_job)) {
+    for (const uint8_t b : m_job.OtpImage) {
       if (b != 0xFF) {
-        job_.ExtraAreaFlag = 1;
+        m_job.ExtraAreaFlag = 1;
         break;
       }
     }
   }
-  job_.AutoDetect = controls_.ChkBoxAuto ? 0x0F : 0;
-  job_.ChipInTime = static_cast<uint16_t>(controls_.SpinEditIn);
-  job_.ChipOutTime = static_cast<uint16_t>(controls_.SpinEditOut);
-  job_.VddSettleTime = static_cast<uint8_t>(controls_.SpinEditVddTim / 10);
-  job_.ResetSettleTime = static_cast<uint8_t>(controls_.SpinEditRstTim);
-  job_.PowerResetMode =
-      static_cast<uint8_t>((controls_.ChkBoxVDD ? 0 : 0x30) | (controls_.RadioGrpRST & 0x03));
-  job_.CountControl = controls_.CheckBoxCtrl ? 0x0F : 0;
-  job_.CountLimit = controls_.CheckBoxCtrl ? controls_.SpinEditNum : -1;
-  if (job_.CountLimit == 0) {
-    controls_.CheckBoxCtrl = false;
-    presenter_.SetControlChecked(control::CheckBoxCtrl, false);
+  m_job.AutoDetect = m_controls.ChkBoxAuto ? 0x0F : 0;
+  m_job.ChipInTime = static_cast<uint16_t>(m_controls.SpinEditIn);
+  m_job.ChipOutTime = static_cast<uint16_t>(m_controls.SpinEditOut);
+  m_job.VddSettleTime = static_cast<uint8_t>(m_controls.SpinEditVddTim / 10);
+  m_job.ResetSettleTime = static_cast<uint8_t>(m_controls.SpinEditRstTim);
+  m_job.PowerResetMode =
+      static_cast<uint8_t>((m_controls.ChkBoxVDD ? 0 : 0x30) | (m_controls.RadioGrpRST & 0x03));
+  m_job.CountControl = m_controls.CheckBoxCtrl ? 0x0F : 0;
+  m_job.CountLimit = m_controls.CheckBoxCtrl ? m_controls.SpinEditNum : -1;
+  if (m_job.CountLimit == 0) {
+    m_controls.CheckBoxCtrl = false;
+    m_presenter.SetControlChecked(control::CheckBoxCtrl, false);
     CheckBoxCtrlClick();
   }
-  job_.SnMode = 4;
-  job_.SnEnabled = controls_.CheckBoxSN ? 0x0F : 0;
+  m_job.SnMode = 4;
+  m_job.SnEnabled = m_controls.CheckBoxSN ? 0x0F : 0;
 
-  const auto increment = ParseInteger(controls_.GainEdit);
+  const auto increment = ParseInteger(m_controls.GainEdit);
   if (!increment) {
-    presenter_.ShowInformation(NotAnIntegerMessage(controls_.GainEdit));
+    m_presenter.ShowInformation(NotAnIntegerMessage(m_controls.GainEdit));
     return false;
   }
-  job_.SnIncrement = static_cast<uint16_t>(*increment);
-  if (controls_.CheckBoxSN) {
-    const auto value = ParseInteger(controls_.SNEdit);
+  m_job.SnIncrement = static_cast<uint16_t>(*increment);
+  if (m_controls.CheckBoxSN) {
+    const auto value = ParseInteger(m_controls.SNEdit);
     if (!value) {
-      presenter_.ShowInformation(NotAnIntegerMessage(controls_.SNEdit));
+      m_presenter.ShowInformation(NotAnIntegerMessage(m_controls.SNEdit));
       return false;
     }
-    job_.SnValue = static_cast<uint32_t>(*value);
-    const auto address = ParseInteger(controls_.AddrEdit);
+    m_job.SnValue = static_cast<uint32_t>(*value);
+    const auto address = ParseInteger(m_controls.AddrEdit);
     if (!address) {
-      presenter_.ShowInformation(NotAnIntegerMessage(controls_.AddrEdit));
+      m_presenter.ShowInformation(NotAnIntegerMessage(m_controls.AddrEdit));
       return false;
     }
-    job_.SnAddress = static_cast<uint32_t>(*address);
+    m_job.SnAddress = static_cast<uint32_t>(*address);
     // A number the chip would get in part, or not at all, or the same on every chip, is
     // refused before anything is sent.
-    const SerialNumberCheck check = CheckSerialNumberSettings(job_, controls_);
+    const SerialNumberCheck check = CheckSerialNumberSettings(m_job, m_controls);
     if (check.field != SerialField::None) {
-      presenter_.ShowInformation(check.problem);
+      m_presenter.ShowInformation(check.problem);
       return false;
     }
   } else {
-    job_.SnValue = 0;
-    job_.SnAddress = 0xFFFFFFFF;
+    m_job.SnValue = 0;
+    m_job.SnAddress = 0xFFFFFFFF;
   }
-  job_.RangeStart = static_cast<int32_t>(job_.ChipFlashStart);
-  job_.RangeEnd = static_cast<int32_t>(job_.ChipFlashEnd);
+  m_job.RangeStart = static_cast<int32_t>(m_job.ChipFlashStart);
+  m_job.RangeEnd = static_cast<int32_t>(m_job.ChipFlashEnd);
   return true;
 }
 
 // ---- Settings controls ----
 
 void Engine::ChkBoxAutoClick() {
-  presenter_.SetControlEnabled(control::SpinEditIn, controls_.ChkBoxAuto);
-  presenter_.SetControlEnabled(control::SpinEditOut, controls_.ChkBoxAuto);
+  m_presenter.SetControlEnabled(control::SpinEditIn, m_controls.ChkBoxAuto);
+  m_presenter.SetControlEnabled(control::SpinEditOut, m_controls.ChkBoxAuto);
 }
 
 void Engine::CheckBoxCtrlClick() {
-  presenter_.SetControlEnabled(control::SpinEditNum, controls_.CheckBoxCtrl);
-  job_.CountControl = controls_.CheckBoxCtrl ? 0x0F : 0;
+  m_presenter.SetControlEnabled(control::SpinEditNum, m_controls.CheckBoxCtrl);
+  m_job.CountControl = m_controls.CheckBoxCtrl ? 0x0F : 0;
 }
 
 void Engine::SelectRadioGpVolt(int item) {
-  if (controls_.RadioGpVolt == item) return;
-  controls_.RadioGpVolt = item;
-  presenter_.SetItemIndex(control::RadioGpVolt, item);
+  if (m_controls.RadioGpVolt == item) return;
+  m_controls.RadioGpVolt = item;
+  m_presenter.SetItemIndex(control::RadioGpVolt, item);
   RadioGpVoltClick();
 }
 
 void Engine::RadioGpVoltClick() {
-  job_.InterfaceCode = controls_.RadioGpVolt == 0 ? 0 : 0x1F;
+  m_job.InterfaceCode = m_controls.RadioGpVolt == 0 ? 0 : 0x1F;
 }
 
 void Engine::RadioGroupBitFClick() {
-  if (controls_.RadioGroupBitF == 0) {
-    job_.ProgramFlags &= static_cast<uint8_t>(~0x10);
+  if (m_controls.RadioGroupBitF == 0) {
+    m_job.ProgramFlags &= static_cast<uint8_t>(~0x10);
   } else {
-    job_.ProgramFlags |= 0x10;
+    m_job.ProgramFlags |= 0x10;
   }
 }
 
 void Engine::VfyChkBoxClick() {
-  if (controls_.VfyChkBox) {
-    job_.ProgramFlags |= 0x40;
+  if (m_controls.VfyChkBox) {
+    m_job.ProgramFlags |= 0x40;
   } else {
-    job_.ProgramFlags &= static_cast<uint8_t>(~0x40);
+    m_job.ProgramFlags &= static_cast<uint8_t>(~0x40);
   }
 }
 
 // ---- Commands ----
 
 void Engine::AutoSpdBtnClick() {
-  presenter_.SetFocus(control::PanelBtns);  // finishes an edit in progress first
+  m_presenter.SetFocus(control::PanelBtns);  // finishes an edit in progress first
   if (!CommandPreconditions(Needs::ChipAndData)) return;
   if (!CollectSettings()) return;
-  if (controls_.ChkBoxPCSN && controls_.CheckBoxSN) WriteSerialToImage(job_.IsStm32);
-  job_.AutoRunActive = 1;
-  if (job_.IsStm32) {
-    job_.OperationCode = kOpBlankCheck;
-    job_.ReplyTimeout = 1500;
-    presenter_.AppendLog(">芯片查空......");
+  if (m_controls.ChkBoxPCSN && m_controls.CheckBoxSN) WriteSerialToImage(m_job.IsStm32);
+  m_job.AutoRunActive = 1;
+  if (m_job.IsStm32) {
+    m_job.OperationCode = kOpBlankCheck;
+    m_job.ReplyTimeout = 1500;
+    m_presenter.AppendLog(">芯片查空......");
     StartProgress(500);
     SendChipCommand(kCmdChip, kSubBlankCheck);
   } else {
-    job_.OperationCode = kOpProgram;
-    presenter_.AppendLog(">开始编程 ......");
-    StartProgress(job_.FlashSizeKB);
+    m_job.OperationCode = kOpProgram;
+    m_presenter.AppendLog(">开始编程 ......");
+    StartProgress(m_job.FlashSizeKB);
     SendProgramStep();
   }
 }
@@ -164,27 +164,27 @@ uint16_t TransferGaugeMaximum(const JobState& job, const Controls& controls) {
 }  // namespace
 
 void Engine::SpdBtnDownLoadClick() {
-  presenter_.SetFocus(control::PanelBtns);
+  m_presenter.SetFocus(control::PanelBtns);
   if (!CommandPreconditions(Needs::ChipAndData)) return;
-  if (controls_.RadioButtonSTM8x) {
-    Stm8OptionSums(job_, controls_);
+  if (m_controls.RadioButtonSTM8x) {
+    Stm8OptionSums(m_job, m_controls);
   } else {
-    Stm32OptionSums(job_);
+    Stm32OptionSums(m_job);
   }
   if (!CollectSettings()) return;
-  job_.OperationCode = kOpDownload;
-  presenter_.AppendLog(">下载数据......");
-  StartProgress(TransferGaugeMaximum(job_, controls_));
+  m_job.OperationCode = kOpDownload;
+  m_presenter.AppendLog(">下载数据......");
+  StartProgress(TransferGaugeMaximum(m_job, m_controls));
   SendDownloadStep();
 }
 
 void Engine::SpdBtnBlankChkClick() {
   if (!CommandPreconditions(Needs::Chip)) return;
   if (!CollectSettings()) return;
-  job_.OperationCode = kOpBlankCheck;
-  job_.ReplyTimeout = static_cast<int16_t>(job_.FlashSizeKB + 1200);
-  job_.AutoRunActive = 0;
-  presenter_.AppendLog(">芯片查空......");
+  m_job.OperationCode = kOpBlankCheck;
+  m_job.ReplyTimeout = static_cast<int16_t>(m_job.FlashSizeKB + 1200);
+  m_job.AutoRunActive = 0;
+  m_presenter.AppendLog(">芯片查空......");
   StartProgress(500);
   SendChipCommand(kCmdChip, kSubBlankCheck);
 }
@@ -192,10 +192,10 @@ void Engine::SpdBtnBlankChkClick() {
 void Engine::SpdBtnEraseClick() {
   if (!CommandPreconditions(Needs::Chip)) return;
   if (!CollectSettings()) return;
-  job_.OperationCode = kOpErase;
-  job_.ReplyTimeout = static_cast<int16_t>(job_.FlashSizeKB + 1200);
-  job_.AutoRunActive = 0;
-  presenter_.AppendLog(">执行芯片擦除......");
+  m_job.OperationCode = kOpErase;
+  m_job.ReplyTimeout = static_cast<int16_t>(m_job.FlashSizeKB + 1200);
+  m_job.AutoRunActive = 0;
+  m_presenter.AppendLog(">执行芯片擦除......");
   StartProgress(500);
   SendChipCommand(kCmdChip, kSubErase);
 }
@@ -203,90 +203,90 @@ void Engine::SpdBtnEraseClick() {
 void Engine::SpdBtnProgClick() {
   if (!CommandPreconditions(Needs::ChipAndData)) return;
   if (!CollectSettings()) return;
-  job_.OperationCode = kOpProgram;
-  job_.AutoRunActive = 0;
-  presenter_.AppendLog(">开始芯片编程 ......");
-  StartProgress(job_.FlashSizeKB);
+  m_job.OperationCode = kOpProgram;
+  m_job.AutoRunActive = 0;
+  m_presenter.AppendLog(">开始芯片编程 ......");
+  StartProgress(m_job.FlashSizeKB);
   SendProgramStep();
 }
 
 void Engine::SpdBtnVerifyClick() {
-  presenter_.SetFocus(control::PanelBtns);
+  m_presenter.SetFocus(control::PanelBtns);
   if (!CommandPreconditions(Needs::ChipAndData)) return;
-  if (controls_.RadioButtonSTM8x) Stm8OptionSums(job_, controls_);
-  job_.OperationCode = kOpVerify;
-  job_.AutoRunActive = 0;
-  presenter_.AppendLog(">开始Flash数据校验......");
-  StartProgress(TransferGaugeMaximum(job_, controls_));
+  if (m_controls.RadioButtonSTM8x) Stm8OptionSums(m_job, m_controls);
+  m_job.OperationCode = kOpVerify;
+  m_job.AutoRunActive = 0;
+  m_presenter.AppendLog(">开始Flash数据校验......");
+  StartProgress(TransferGaugeMaximum(m_job, m_controls));
   SendReadStep();
 }
 
 void Engine::ReadOptionByte1Click() {
   if (!CommandPreconditions(Needs::Chip)) return;
   if (!CollectSettings()) return;
-  job_.OperationCode = kOpReadOptions;
-  job_.ReplyTimeout = 1000;
-  presenter_.AppendLog(">读Option Byte ......");
+  m_job.OperationCode = kOpReadOptions;
+  m_job.ReplyTimeout = 1000;
+  m_presenter.AppendLog(">读Option Byte ......");
   StartProgress(500);
   SendChipCommand(kCmdChip, kSubReadOptions);
 }
 
 void Engine::SpdBtnWrtOPBClick() {
   if (!CommandPreconditions(Needs::Chip)) return;
-  if (controls_.RadioButtonSTM8x) Stm8OptionSums(job_, controls_);
+  if (m_controls.RadioButtonSTM8x) Stm8OptionSums(m_job, m_controls);
   if (!CollectSettings()) return;
-  job_.OperationCode = kOpWriteOptions;
-  job_.ReplyTimeout = 300;
-  job_.AutoRunActive = 0;
-  presenter_.AppendLog(">写Option Byte ......");
+  m_job.OperationCode = kOpWriteOptions;
+  m_job.ReplyTimeout = 300;
+  m_job.AutoRunActive = 0;
+  m_presenter.AppendLog(">写Option Byte ......");
   StartProgress(500);
   SendOptionBytes();
 }
 
 void Engine::WriteOTPMemory1Click() {
-  if (!IsStm32F2F4(job_)) return;
+  if (!IsStm32F2F4(m_job)) return;
   if (!CommandPreconditions(Needs::ChipAndData)) return;
   if (!CollectSettings()) return;
-  job_.OperationCode = kOpWriteOtp;
-  job_.ReplyTimeout = 1000;
-  presenter_.AppendLog(">编程OTP Memory......");
+  m_job.OperationCode = kOpWriteOtp;
+  m_job.ReplyTimeout = 1000;
+  m_presenter.AppendLog(">编程OTP Memory......");
   StartProgress(500);
   SendOtpBlock(kOtpWriteLow);
 }
 
 void Engine::VerifyOTPMemory1Click() {
-  if (!IsStm32F2F4(job_)) return;
+  if (!IsStm32F2F4(m_job)) return;
   if (!CommandPreconditions(Needs::Chip)) return;
   if (!CollectSettings()) return;
-  job_.OperationCode = kOpVerifyOtp;
-  job_.ReplyTimeout = 1000;
-  job_.AutoRunActive = 0;
-  presenter_.AppendLog(">校验OTP Memory......");
+  m_job.OperationCode = kOpVerifyOtp;
+  m_job.ReplyTimeout = 1000;
+  m_job.AutoRunActive = 0;
+  m_presenter.AppendLog(">校验OTP Memory......");
   StartProgress(500);
   SendChipCommand(kCmdReadEeprom, kOtpVerifyArgument);
 }
 
 void Engine::ReadChipMemory1Click() {
   if (!CommandPreconditions(Needs::Chip)) return;
-  job_.OtpLoaded = 0;
-  job_.OperationCode = kOpReadMemory;
-  job_.ReplyTimeout = 1000;
-  StartProgress(job_.FlashSizeKB);
-  presenter_.AppendLog(">读取芯片Main Flash......");
+  m_job.OtpLoaded = 0;
+  m_job.OperationCode = kOpReadMemory;
+  m_job.ReplyTimeout = 1000;
+  StartProgress(m_job.FlashSizeKB);
+  m_presenter.AppendLog(">读取芯片Main Flash......");
   SendReadStep();
 }
 
 void Engine::ReadSTM32xChipID1Click() {
   if (!CommandPreconditions(Needs::Chip)) return;
-  job_.OperationCode = kOpReadChipId;
-  job_.ReplyTimeout = 1000;
-  presenter_.AppendLog(">读取芯片......");
-  StartProgress(job_.FlashSizeKB);
+  m_job.OperationCode = kOpReadChipId;
+  m_job.ReplyTimeout = 1000;
+  m_presenter.AppendLog(">读取芯片......");
+  StartProgress(m_job.FlashSizeKB);
   SendChipCommand(kCmdChip, kSubReadChipId);
 }
 
 void Engine::ShowOptionByte1Click() {
-  LogOptionSummary(job_, controls_.RadioButtonSTM8x, presenter_);
+  LogOptionSummary(m_job, m_controls.RadioButtonSTM8x, m_presenter);
 }
 
 }  // namespace tarkon

@@ -19,10 +19,10 @@ constexpr std::size_t kTextFieldWidth = 16;
 
 // Small xorshift generator: the record's filler bytes carry nothing, they only have to vary.
 uint8_t Engine::RandomByte() {
-  randomState_ ^= randomState_ << 13;
-  randomState_ ^= randomState_ >> 17;
-  randomState_ ^= randomState_ << 5;
-  return static_cast<uint8_t>(randomState_ % 255U);  // 0 to 254
+  m_randomState ^= m_randomState << 13;
+  m_randomState ^= m_randomState >> 17;
+  m_randomState ^= m_randomState << 5;
+  return static_cast<uint8_t>(m_randomState % 255U);  // 0 to 254
 }
 
 uint16_t Engine::RandomWord() {
@@ -34,7 +34,7 @@ uint16_t Engine::RandomWord() {
 // A text field of 16 bytes: the text cut to 16 bytes or padded with zeros; an empty text is "?".
 // The programmer stores single-byte text, so a character outside ASCII is sent as "?".
 void Engine::PutTextField(std::string_view text, std::size_t packetOffset) {
-  auto* field = job_.TxPacket.data() + packetOffset;
+  auto* field = m_job.TxPacket.data() + packetOffset;
   std::fill(field, field + kTextFieldWidth, uint8_t{0});
   if (text.empty()) {
     field[0] = '?';
@@ -52,8 +52,8 @@ void Engine::PutTextField(std::string_view text, std::size_t packetOffset) {
 }
 
 void Engine::SendConfigBlock(uint8_t command, uint16_t argument) {
-  auto& p = job_.TxPacket;
-  const bool otp = IsStm32F2F4(job_);
+  auto& p = m_job.TxPacket;
+  const bool otp = IsStm32F2F4(m_job);
   const bool eep = EepEnabledWithData();
 
   WriteHeader(command, argument, kConfigPayloadLength);
@@ -62,47 +62,47 @@ void Engine::SendConfigBlock(uint8_t command, uint16_t argument) {
   // Record offsets 0 to 111 (packet offset = record offset + 8).
   std::memcpy(p.data() + kPayload, kConfigBlockMarker.data(), kConfigBlockMarker.size());
   p[kPayload + 7] = kRequestMarker;
-  p[kPayload + 8] = job_.SeriesCode;
-  p[kPayload + 9] = job_.ChipIndex;
+  p[kPayload + 8] = m_job.SeriesCode;
+  p[kPayload + 9] = m_job.ChipIndex;
   p[kPayload + 10] = RandomByte();
-  p[kPayload + 11] = job_.AutoDetect;
+  p[kPayload + 11] = m_job.AutoDetect;
   PutU16(p, kPayload + 14, RandomWord());
-  PutU32(p, kPayload + 20, static_cast<uint32_t>(job_.FlashSizeKB) * 1024U);
-  PutU16(p, kPayload + 24, job_.FlashSizeKB);
-  PutU16(p, kPayload + 26, job_.FlashKBCopy);
-  PutU16(p, kPayload + 28, job_.KBUnit);
-  PutU16(p, kPayload + 30, eep ? job_.EepSize : 0);
+  PutU32(p, kPayload + 20, static_cast<uint32_t>(m_job.FlashSizeKB) * 1024U);
+  PutU16(p, kPayload + 24, m_job.FlashSizeKB);
+  PutU16(p, kPayload + 26, m_job.FlashKBCopy);
+  PutU16(p, kPayload + 28, m_job.KBUnit);
+  PutU16(p, kPayload + 30, eep ? m_job.EepSize : 0);
   p[kPayload + 33] = 1;
-  PutU16(p, kPayload + 34, eep ? static_cast<uint16_t>(job_.ChipEepStart) : 0);
-  p[kPayload + 36] = job_.ProgramFlags;
-  p[kPayload + 37] =
-      eep ? static_cast<uint8_t>(job_.ExtraAreaFlag * 16 + job_.InterfaceCode) : job_.InterfaceCode;
-  p[kPayload + 38] = job_.PowerResetMode;
-  p[kPayload + 46] = job_.VddSettleTime;
-  p[kPayload + 47] = job_.ResetSettleTime;
-  PutU16(p, kPayload + 48, static_cast<uint16_t>(job_.ChipInTime / 30));
-  PutU16(p, kPayload + 50, static_cast<uint16_t>(job_.ChipOutTime / 30));
-  PutU16(p, kPayload + 52, job_.FlashCheck);
-  PutU16(p, kPayload + 54, job_.FlashSum);
-  PutU16(p, kPayload + 56, job_.EepCheck);
-  PutU16(p, kPayload + 58, job_.EepSum);
-  PutU16(p, kPayload + 60, job_.OptionCheck);
-  PutU16(p, kPayload + 62, job_.OptionSum);
-  p[kPayload + 68] = job_.SnEnabled;
-  p[kPayload + 69] = job_.SnMode;
-  PutU16(p, kPayload + 70, job_.SnIncrement);
-  PutU32(p, kPayload + 72, job_.SnAddress);
-  PutU32(p, kPayload + 76, job_.SnValue);
-  p[kPayload + 84] = job_.CountControl;
-  PutU32(p, kPayload + 86, static_cast<uint32_t>(job_.CountLimit));
+  PutU16(p, kPayload + 34, eep ? static_cast<uint16_t>(m_job.ChipEepStart) : 0);
+  p[kPayload + 36] = m_job.ProgramFlags;
+  p[kPayload + 37] = eep ? static_cast<uint8_t>(m_job.ExtraAreaFlag * 16 + m_job.InterfaceCode)
+                         : m_job.InterfaceCode;
+  p[kPayload + 38] = m_job.PowerResetMode;
+  p[kPayload + 46] = m_job.VddSettleTime;
+  p[kPayload + 47] = m_job.ResetSettleTime;
+  PutU16(p, kPayload + 48, static_cast<uint16_t>(m_job.ChipInTime / 30));
+  PutU16(p, kPayload + 50, static_cast<uint16_t>(m_job.ChipOutTime / 30));
+  PutU16(p, kPayload + 52, m_job.FlashCheck);
+  PutU16(p, kPayload + 54, m_job.FlashSum);
+  PutU16(p, kPayload + 56, m_job.EepCheck);
+  PutU16(p, kPayload + 58, m_job.EepSum);
+  PutU16(p, kPayload + 60, m_job.OptionCheck);
+  PutU16(p, kPayload + 62, m_job.OptionSum);
+  p[kPayload + 68] = m_job.SnEnabled;
+  p[kPayload + 69] = m_job.SnMode;
+  PutU16(p, kPayload + 70, m_job.SnIncrement);
+  PutU32(p, kPayload + 72, m_job.SnAddress);
+  PutU32(p, kPayload + 76, m_job.SnValue);
+  p[kPayload + 84] = m_job.CountControl;
+  PutU32(p, kPayload + 86, static_cast<uint32_t>(m_job.CountLimit));
 
   FillConfigOptionArea(
-      job_, std::span<uint8_t, kOptionImageSize>(p.data() + kPayload + 112, kOptionImageSize));
+      m_job, std::span<uint8_t, kOptionImageSize>(p.data() + kPayload + 112, kOptionImageSize));
 
-  PutTextField(controls_.MCUNameEdit, kPayload + 240);
-  PutTextField(controls_.ProductEdit, kPayload + 256);
-  PutTextField(controls_.VerEdit, kPayload + 272);
-  PutTextField(controls_.DateEdit, kPayload + 288);
+  PutTextField(m_controls.MCUNameEdit, kPayload + 240);
+  PutTextField(m_controls.ProductEdit, kPayload + 256);
+  PutTextField(m_controls.VerEdit, kPayload + 272);
+  PutTextField(m_controls.DateEdit, kPayload + 288);
   for (std::size_t i = 304; i < 508; ++i) p[kPayload + i] = RandomByte();
 
   const uint16_t innerCheck = CalcPacketCheck(p, kPayload, kPayload + 507);
@@ -125,7 +125,7 @@ void Engine::SendConfigBlock(uint8_t command, uint16_t argument) {
     length = kConfigPayloadLengthOtp;
     PutU16(p, 6, length);
     for (std::size_t k = 0; k < kOtpImageSize; ++k) {
-      p[kPayload + kConfigPayloadLength + k] = job_.OtpImage[k] ^ ((k % 2 == 0) ? keyA : keyB);
+      p[kPayload + kConfigPayloadLength + k] = m_job.OtpImage[k] ^ ((k % 2 == 0) ? keyA : keyB);
     }
   }
   FinishAndSend(length);

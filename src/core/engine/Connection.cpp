@@ -42,70 +42,71 @@ void SkipToIdentifyReply(RxBufferArray& rx, uint16_t& count) {
 // Both the refresh and a new connection start from a closed, idle link.
 void Engine::DropLink() {
   // A question still open belongs to an operation that ends here.
-  openQuestion_.reset();
-  differences_.clear();
-  heldBytes_.clear();
-  job_.RxCount = 0;
-  job_.OperationActive = 0;
-  job_.DeviceConnected = 0;
-  presenter_.SetGaugeEnabled(false);
+  m_openQuestion.reset();
+  m_differences.clear();
+  m_heldBytes.clear();
+  m_job.RxCount = 0;
+  m_job.OperationActive = 0;
+  m_job.DeviceConnected = 0;
+  m_presenter.SetGaugeEnabled(false);
   SetProgress(0);
-  presenter_.SetGaugeColour(GaugeColour::Blue);
-  if (link_.IsOpen()) link_.Close();
-  presenter_.SetControlEnabled(control::SpdBtnDev1, false);
+  m_presenter.SetGaugeColour(GaugeColour::Blue);
+  if (m_link.IsOpen()) m_link.Close();
+  m_presenter.SetControlEnabled(control::SpdBtnDev1, false);
 }
 
 void Engine::FreshBtnClick() {
-  ports_.clear();
-  selectedPort_ = -1;
+  m_ports.clear();
+  m_selectedPort = -1;
   DropLink();
-  ports_ = link_.ListPorts();
-  std::sort(ports_.begin(), ports_.end());
-  if (ports_.empty()) {
-    presenter_.SetPortList(ports_, -1, "无可用的串口");
+  m_ports = m_link.ListPorts();
+  std::sort(m_ports.begin(), m_ports.end());
+  if (m_ports.empty()) {
+    m_presenter.SetPortList(m_ports, -1, "无可用的串口");
     return;
   }
-  const auto preferred = std::find(ports_.begin(), ports_.end(), preferredPort_);
-  selectedPort_ = preferred != ports_.end() ? static_cast<int>(preferred - ports_.begin())
-                                            : static_cast<int>(ports_.size()) - 1;
-  presenter_.SetPortList(ports_, selectedPort_, ports_[static_cast<std::size_t>(selectedPort_)]);
+  const auto preferred = std::find(m_ports.begin(), m_ports.end(), m_preferredPort);
+  m_selectedPort = preferred != m_ports.end() ? static_cast<int>(preferred - m_ports.begin())
+                                              : static_cast<int>(m_ports.size()) - 1;
+  m_presenter.SetPortList(m_ports, m_selectedPort,
+                          m_ports[static_cast<std::size_t>(m_selectedPort)]);
 }
 
 void Engine::SelectPort(int index) {
-  selectedPort_ = (index >= 0 && index < static_cast<int>(ports_.size())) ? index : -1;
+  m_selectedPort = (index >= 0 && index < static_cast<int>(m_ports.size())) ? index : -1;
 }
 
 void Engine::BitBtnFindDevClick() {
   DropLink();
-  if (selectedPort_ < 0) {
-    job_.PortName = ports_.empty() ? "无可用的串口" : "请选择通讯口......";
-    presenter_.AppendLog(">没有设备............");
+  if (m_selectedPort < 0) {
+    m_job.PortName = m_ports.empty() ? "无可用的串口" : "请选择通讯口......";
+    m_presenter.AppendLog(">没有设备............");
     return;
   }
-  presenter_.AppendLog(">查找设备............");
-  presenter_.SetControlText(control::InfoPanel, "查找设备............");
-  job_.PortName = ports_[static_cast<std::size_t>(selectedPort_)];
+  m_presenter.AppendLog(">查找设备............");
+  m_presenter.SetControlText(control::InfoPanel, "查找设备............");
+  m_job.PortName = m_ports[static_cast<std::size_t>(m_selectedPort)];
   std::string error;
-  if (!link_.Open(job_.PortName, error)) {
-    presenter_.ShowInformation(error);
+  if (!m_link.Open(m_job.PortName, error)) {
+    m_presenter.ShowInformation(error);
     return;
   }
-  if (link_.IsOpen()) SendIdentify();
+  if (m_link.IsOpen()) SendIdentify();
 }
 
 void Engine::SendIdentify() {
-  const uint16_t length = EncodeFrame(kIdentifyPacket, job_.TxFrame);
-  link_.Write(std::span<const uint8_t>(job_.TxFrame.data(), length));
+  const uint16_t length = EncodeFrame(kIdentifyPacket, m_job.TxFrame);
+  m_link.Write(std::span<const uint8_t>(m_job.TxFrame.data(), length));
 }
 
 void Engine::SPCommReceiveData(std::span<const uint8_t> chunk) {
-  if (questionOpen()) {
+  if (QuestionOpen()) {
     // Handled after the answer, in the order they came; like the receive buffer, the hold
     // keeps the newest bytes of a peer that floods the line.
-    heldBytes_.insert(heldBytes_.end(), chunk.begin(), chunk.end());
-    if (heldBytes_.size() > kRxBufferSize) {
-      heldBytes_.erase(heldBytes_.begin(),
-                       heldBytes_.end() - static_cast<std::ptrdiff_t>(kRxBufferSize));
+    m_heldBytes.insert(m_heldBytes.end(), chunk.begin(), chunk.end());
+    if (m_heldBytes.size() > kRxBufferSize) {
+      m_heldBytes.erase(m_heldBytes.begin(),
+                        m_heldBytes.end() - static_cast<std::ptrdiff_t>(kRxBufferSize));
     }
     return;
   }
@@ -113,26 +114,26 @@ void Engine::SPCommReceiveData(std::span<const uint8_t> chunk) {
 }
 
 void Engine::ReceiveBytes(std::span<const uint8_t> chunk) {
-  job_.ReplyTimeout = 1000;
+  m_job.ReplyTimeout = 1000;
   // A peer that floods the line without completing a frame loses its oldest bytes here.
-  AppendReceived(job_.RxBuffer, job_.RxCount, chunk);
-  if (!job_.DeviceConnected) SkipToIdentifyReply(job_.RxBuffer, job_.RxCount);
+  AppendReceived(m_job.RxBuffer, m_job.RxCount, chunk);
+  if (!m_job.DeviceConnected) SkipToIdentifyReply(m_job.RxBuffer, m_job.RxCount);
   HandleReceived();
 }
 
 void Engine::HandleReceived() {
-  if (!FramePresent(job_.RxBuffer, job_.RxCount)) return;
+  if (!FramePresent(m_job.RxBuffer, m_job.RxCount)) return;
   // A question opened by a reply holds the frames behind it until the answer.
-  while (job_.RxCount > 8 && !questionOpen()) {
-    const uint8_t status = job_.DeviceConnected ? HandleReply() : HandleIdentifyReply();
+  while (m_job.RxCount > 8 && !QuestionOpen()) {
+    const uint8_t status = m_job.DeviceConnected ? HandleReply() : HandleIdentifyReply();
     if (status != 0) break;
   }
 }
 
 void Engine::ReleaseHeldWork() {
-  if (questionOpen()) return;
+  if (QuestionOpen()) return;
   std::vector<uint8_t> held;
-  held.swap(heldBytes_);
+  held.swap(m_heldBytes);
   if (held.empty()) {
     HandleReceived();
   } else {
@@ -141,102 +142,102 @@ void Engine::ReleaseHeldWork() {
 }
 
 uint8_t Engine::HandleIdentifyReply() {
-  const uint8_t status = ExtractFrame(job_.RxBuffer, job_.RxCount, job_.TxPacket, replyLength_);
+  const uint8_t status = ExtractFrame(m_job.RxBuffer, m_job.RxCount, m_job.TxPacket, m_replyLength);
   if (status != 0) return status;
   std::string name(kExpectedModelName);
-  if (CheckIdentityReply(job_.TxPacket, replyLength_, name, kIdentityNameOffset) != 0) {
-    job_.DeviceConnected = 0;
-    presenter_.SetControlText(control::InfoPanel, "未找到设备！");
-    presenter_.AppendLog("未找到设备!");
-    presenter_.OnProgrammerLost({job_.PortName, LinkLoss::NotOurProgrammer});
+  if (CheckIdentityReply(m_job.TxPacket, m_replyLength, name, kIdentityNameOffset) != 0) {
+    m_job.DeviceConnected = 0;
+    m_presenter.SetControlText(control::InfoPanel, "未找到设备！");
+    m_presenter.AppendLog("未找到设备!");
+    m_presenter.OnProgrammerLost({m_job.PortName, LinkLoss::NotOurProgrammer});
     return 0;
   }
-  job_.DeviceConnected = 1;
-  presenter_.SetGaugeEnabled(true);
-  presenter_.SetControlEnabled(control::SpdBtnDev1, true);
-  presenter_.SetControlText(control::InfoPanel, name);
-  presenter_.AppendLog(Format(">找到设备：%s!", name.c_str()));
-  job_.OperationCode = kOpIdle;
+  m_job.DeviceConnected = 1;
+  m_presenter.SetGaugeEnabled(true);
+  m_presenter.SetControlEnabled(control::SpdBtnDev1, true);
+  m_presenter.SetControlText(control::InfoPanel, name);
+  m_presenter.AppendLog(Format(">找到设备：%s!", name.c_str()));
+  m_job.OperationCode = kOpIdle;
   ReportProgrammerStatus();
-  presenter_.OnProgrammerConnected({job_.PortName, name});
+  m_presenter.OnProgrammerConnected({m_job.PortName, name});
   return 0;
 }
 
 void Engine::ReportProgrammerStatus() {
-  const std::span<const uint8_t> p(job_.TxPacket.data(), replyLength_);
+  const std::span<const uint8_t> p(m_job.TxPacket.data(), m_replyLength);
   const uint16_t infoLength = ReadU16(p, 3);
   // The block's place comes from the programmer; one that would lie outside the reply is not
   // read, and the programmer's settings are then reported as unknown.
   if (infoLength < kStatusBlockBackOffset ||
       static_cast<std::size_t>(infoLength - kStatusBlockBackOffset + kStatusBlockLength) >
           p.size()) {
-    presenter_.AppendLog(kSeparator);
-    presenter_.AppendLog(">编程器状态信息不完整！");
-    presenter_.AppendLog(kSeparator);
+    m_presenter.AppendLog(kSeparator);
+    m_presenter.AppendLog(">编程器状态信息不完整！");
+    m_presenter.AppendLog(kSeparator);
     return;
   }
   const std::size_t s = infoLength - kStatusBlockBackOffset;
-  job_.SnEnabled = p[s];
-  job_.SnMode = p[s + 1] == 0 ? 4 : p[s + 1];
+  m_job.SnEnabled = p[s];
+  m_job.SnMode = p[s + 1] == 0 ? 4 : p[s + 1];
   const uint16_t increment = ReadU16(p, s + 2);
-  job_.SnIncrement = increment == 0 ? 1 : increment;
-  job_.SnAddress = ReadU32(p, s + 4);
-  job_.SnValue = ReadU32(p, s + 8);
-  job_.CountControl = p[s + 16];
+  m_job.SnIncrement = increment == 0 ? 1 : increment;
+  m_job.SnAddress = ReadU32(p, s + 4);
+  m_job.SnValue = ReadU32(p, s + 8);
+  m_job.CountControl = p[s + 16];
   const int32_t maximum = static_cast<int32_t>(ReadU32(p, s + 18));
-  job_.ProgrammerCountLimit = static_cast<int32_t>(ReadU32(p, s + 26));
-  job_.ProgrammerCountLeft = static_cast<int32_t>(static_cast<uint32_t>(maximum) -
-                                                  static_cast<uint32_t>(job_.ProgrammerCountLimit));
-  job_.ProgrammerSerial = ReadU32(p, s + 36);
+  m_job.ProgrammerCountLimit = static_cast<int32_t>(ReadU32(p, s + 26));
+  m_job.ProgrammerCountLeft = static_cast<int32_t>(
+      static_cast<uint32_t>(maximum) - static_cast<uint32_t>(m_job.ProgrammerCountLimit));
+  m_job.ProgrammerSerial = ReadU32(p, s + 36);
 
-  presenter_.AppendLog(kSeparator);
-  if (job_.SnEnabled != 0) {
-    presenter_.AppendLog(Format(">编程器有设定序列号：0x%08X  ", job_.ProgrammerSerial));
+  m_presenter.AppendLog(kSeparator);
+  if (m_job.SnEnabled != 0) {
+    m_presenter.AppendLog(Format(">编程器有设定序列号：0x%08X  ", m_job.ProgrammerSerial));
   } else {
-    presenter_.AppendLog(">编程器没有设定序列号！");
+    m_presenter.AppendLog(">编程器没有设定序列号！");
   }
-  if (job_.CountControl != 0) {
-    presenter_.AppendLog(Format(">编程器设定最大烧写次数:%d,已烧写%d,剩余%d.", maximum,
-                                job_.ProgrammerCountLimit, job_.ProgrammerCountLeft));
+  if (m_job.CountControl != 0) {
+    m_presenter.AppendLog(Format(">编程器设定最大烧写次数:%d,已烧写%d,剩余%d.", maximum,
+                                 m_job.ProgrammerCountLimit, m_job.ProgrammerCountLeft));
   } else {
-    presenter_.AppendLog(">编程器没有设定最大烧写次数！");
+    m_presenter.AppendLog(">编程器没有设定最大烧写次数！");
   }
-  presenter_.AppendLog(kSeparator);
+  m_presenter.AppendLog(kSeparator);
 }
 
 void Engine::SPCommRequestHangup() {
-  link_.Close();
-  job_.DeviceConnected = 0;
-  presenter_.SetGaugeEnabled(false);
-  presenter_.SetControlEnabled(control::SpdBtnDev1, false);
-  if (!ports_.empty()) {
+  m_link.Close();
+  m_job.DeviceConnected = 0;
+  m_presenter.SetGaugeEnabled(false);
+  m_presenter.SetControlEnabled(control::SpdBtnDev1, false);
+  if (!m_ports.empty()) {
     // The entry that goes is the port that hung up (the first one when it is not listed).
-    auto gone = std::find(ports_.begin(), ports_.end(), job_.PortName);
-    if (gone == ports_.end()) gone = ports_.begin();
+    auto gone = std::find(m_ports.begin(), m_ports.end(), m_job.PortName);
+    if (gone == m_ports.end()) gone = m_ports.begin();
     // A choice further down the list keeps its port, not its place.
-    if (gone - ports_.begin() < selectedPort_) --selectedPort_;
-    ports_.erase(gone);
-    if (selectedPort_ >= static_cast<int>(ports_.size())) {
-      selectedPort_ = static_cast<int>(ports_.size()) - 1;
+    if (gone - m_ports.begin() < m_selectedPort) --m_selectedPort;
+    m_ports.erase(gone);
+    if (m_selectedPort >= static_cast<int>(m_ports.size())) {
+      m_selectedPort = static_cast<int>(m_ports.size()) - 1;
     }
-    presenter_.SetPortList(ports_, selectedPort_,
-                           selectedPort_ >= 0 ? ports_[static_cast<std::size_t>(selectedPort_)]
-                                              : std::string("无可用的串口"));
+    m_presenter.SetPortList(m_ports, m_selectedPort,
+                            m_selectedPort >= 0 ? m_ports[static_cast<std::size_t>(m_selectedPort)]
+                                                : std::string("无可用的串口"));
   }
-  presenter_.OnProgrammerLost({job_.PortName, LinkLoss::HungUp});
+  m_presenter.OnProgrammerLost({m_job.PortName, LinkLoss::HungUp});
 }
 
 void Engine::SPCommReceiveError() {
   // The operation ends here, and with it any question it asked.
-  job_.RxCount = 0;
-  heldBytes_.clear();
-  openQuestion_.reset();
-  differences_.clear();
-  const bool running = job_.OperationActive != 0;
-  job_.OperationActive = 0;
+  m_job.RxCount = 0;
+  m_heldBytes.clear();
+  m_openQuestion.reset();
+  m_differences.clear();
+  const bool running = m_job.OperationActive != 0;
+  m_job.OperationActive = 0;
   if (running) {
-    outcome_ = OperationOutcome::Failed;
-    presenter_.OnOperationFinished({job_.OperationCode, outcome_, 0});
+    m_outcome = OperationOutcome::Failed;
+    m_presenter.OnOperationFinished({m_job.OperationCode, m_outcome, 0});
   }
 }
 

@@ -22,68 +22,68 @@ std::string EepSizeCaption(uint16_t eepSize) {
 }  // namespace
 
 Engine::Engine(Link& link, Presenter& presenter, uint32_t randomSeed)
-    : link_(link),
-      presenter_(presenter),
-      jobStorage_(std::make_unique<JobState>()),
-      job_(*jobStorage_),
-      randomState_(randomSeed == 0 ? 1 : randomSeed) {}
+    : m_link(link),
+      m_presenter(presenter),
+      m_jobStorage(std::make_unique<JobState>()),
+      m_job(*m_jobStorage),
+      m_randomState(randomSeed == 0 ? 1 : randomSeed) {}
 
 void Engine::FormShow() {
-  job_.OnlineCount = 0;
-  job_.ProgrammerCountLimit = 0;
-  job_.ProgrammerCountLeft = 0;
-  job_.IsStm32 = 0;
+  m_job.OnlineCount = 0;
+  m_job.ProgrammerCountLimit = 0;
+  m_job.ProgrammerCountLeft = 0;
+  m_job.IsStm32 = 0;
   ResetJobState();
-  if (controls_.RadioButtonSTM8x) {
-    Stm8OptionDefaults(job_);
+  if (m_controls.RadioButtonSTM8x) {
+    Stm8OptionDefaults(m_job);
   } else {
-    Stm32OptionDefaults(job_);
+    Stm32OptionDefaults(m_job);
   }
-  job_.DeviceConnected = 0;
-  job_.AutoRunActive = 0;
-  job_.OperationActive = 0;
-  job_.BlockCount = 0;
-  job_.BlockIndex = 0;
+  m_job.DeviceConnected = 0;
+  m_job.AutoRunActive = 0;
+  m_job.OperationActive = 0;
+  m_job.BlockCount = 0;
+  m_job.BlockIndex = 0;
   FreshBtnClick();
   BitBtnFindDevClick();
 }
 
 void Engine::ResetJobState() {
-  job_.ProgramFlags = 0x7C;
-  presenter_.ShowPage(control::ChipSett);
-  job_.ObjectLoaded = 0;
-  job_.ChipSelected = 0;
-  job_.FlashSizeKB = 128;
-  job_.KBUnit = 1024;
-  job_.FlashKBCopy = 128;
-  job_.SeriesCode = 0;
-  job_.ChipIndex = 0;
-  job_.SnAddress = 0x00FFFFFF;
+  m_job.ProgramFlags = 0x7C;
+  m_presenter.ShowPage(control::ChipSett);
+  m_job.ObjectLoaded = 0;
+  m_job.ChipSelected = 0;
+  m_job.FlashSizeKB = 128;
+  m_job.KBUnit = 1024;
+  m_job.FlashKBCopy = 128;
+  m_job.SeriesCode = 0;
+  m_job.ChipIndex = 0;
+  m_job.SnAddress = 0x00FFFFFF;
   // The prompt is no chip choice: the chip change does not run for it.
-  controls_.MCUNameEdit = kMcuPrompt;
-  presenter_.SetControlText(control::MCUNameEdit, kMcuPrompt);
+  m_controls.MCUNameEdit = kMcuPrompt;
+  m_presenter.SetControlText(control::MCUNameEdit, kMcuPrompt);
 
-  const bool stm32 = !controls_.RadioButtonSTM8x;
-  presenter_.SetControlVisible(control::ReadSTM32xChipID1, stm32);
+  const bool stm32 = !m_controls.RadioButtonSTM8x;
+  m_presenter.SetControlVisible(control::ReadSTM32xChipID1, stm32);
   for (const char* item : {control::BlankCheck1, control::EraseChip1, control::WriteOTPMemory1,
                            control::VerifyOTPMemory1}) {
-    presenter_.SetControlEnabled(item, stm32);
+    m_presenter.SetControlEnabled(item, stm32);
   }
-  presenter_.SetControlEnabled(control::RadioGroupBitF, !stm32);
+  m_presenter.SetControlEnabled(control::RadioGroupBitF, !stm32);
   for (const char* tab :
        {control::TabShtOptSTM32, control::TabSheetEEP, control::TabSheetOpt, control::TabSheetOptL,
         control::TabSheetOpt32F2xx, control::TabSheetOpt32L15xx}) {
-    presenter_.SetControlVisible(tab, false);
+    m_presenter.SetControlVisible(tab, false);
   }
 }
 
 void Engine::SelectShownRange() {
-  if (job_.ChipSelected) {
-    job_.RangeStart = static_cast<int32_t>(job_.ChipFlashStart);
-    job_.RangeEnd = static_cast<int32_t>(job_.ChipFlashEnd);
+  if (m_job.ChipSelected) {
+    m_job.RangeStart = static_cast<int32_t>(m_job.ChipFlashStart);
+    m_job.RangeEnd = static_cast<int32_t>(m_job.ChipFlashEnd);
   } else {
-    job_.RangeStart = job_.FileStartAddr;
-    job_.RangeEnd = job_.FileEndAddr;
+    m_job.RangeStart = m_job.FileStartAddr;
+    m_job.RangeEnd = m_job.FileEndAddr;
   }
 }
 
@@ -92,19 +92,20 @@ void Engine::FormKeyPress(char key) {
 }
 
 void Engine::SpdBtnExitClick() {
-  if (link_.IsOpen()) link_.Close();
+  if (m_link.IsOpen()) m_link.Close();
 }
 
 void Engine::FormClose() {
-  if (link_.IsOpen()) link_.Close();
+  if (m_link.IsOpen()) m_link.Close();
 }
 
 // ---- Family switch ----
 
 void Engine::SelectFamily(bool stm8, bool force) {
-  const bool changed = controls_.RadioButtonSTM8x != stm8;
-  controls_.RadioButtonSTM8x = stm8;
-  presenter_.SetControlChecked(stm8 ? control::RadioButtonSTM8x : control::RadioButtonSTM32x, true);
+  const bool changed = m_controls.RadioButtonSTM8x != stm8;
+  m_controls.RadioButtonSTM8x = stm8;
+  m_presenter.SetControlChecked(stm8 ? control::RadioButtonSTM8x : control::RadioButtonSTM32x,
+                                true);
   if (!changed && !force) return;
   if (stm8) {
     RadioButtonSTM8xClick();
@@ -114,55 +115,55 @@ void Engine::SelectFamily(bool stm8, bool force) {
 }
 
 void Engine::RadioButtonSTM8xClick() {
-  job_.InterfaceCode = 0x0F;
-  job_.IsStm32 = 0;
+  m_job.InterfaceCode = 0x0F;
+  m_job.IsStm32 = 0;
   SelectRadioGpVolt(1);
   ResetJobState();
-  controls_.EnWrtEepVisible = true;
-  presenter_.SetControlVisible(control::EnWrtEep, true);
-  presenter_.SetControlText(control::RadioBtnICP, "ICP SWIM");
-  presenter_.SetControlVisible(control::TabSheetEEP, true);
-  presenter_.SetControlVisible(control::SpdBtnBlankChk, false);
-  presenter_.SetControlVisible(control::SpdBtnErase, false);
-  presenter_.ShowHexView(HexViewId::Flash, HexViewLayout{});
+  m_controls.EnWrtEepVisible = true;
+  m_presenter.SetControlVisible(control::EnWrtEep, true);
+  m_presenter.SetControlText(control::RadioBtnICP, "ICP SWIM");
+  m_presenter.SetControlVisible(control::TabSheetEEP, true);
+  m_presenter.SetControlVisible(control::SpdBtnBlankChk, false);
+  m_presenter.SetControlVisible(control::SpdBtnErase, false);
+  m_presenter.ShowHexView(HexViewId::Flash, HexViewLayout{});
 }
 
 void Engine::RadioButtonSTM32xClick() {
-  job_.InterfaceCode = 0;
-  job_.IsStm32 = 1;
+  m_job.InterfaceCode = 0;
+  m_job.IsStm32 = 1;
   SelectRadioGpVolt(0);
   ResetJobState();
-  controls_.EnWrtEepVisible = false;
-  presenter_.SetControlVisible(control::EnWrtEep, false);
-  presenter_.SetControlText(control::RadioBtnICP, "SWD");
-  presenter_.SetControlVisible(control::SpdBtnBlankChk, true);
-  presenter_.SetControlVisible(control::SpdBtnErase, true);
-  presenter_.SetControlVisible(control::TabSheetEEP, false);
-  presenter_.ShowHexView(HexViewId::Flash, HexViewLayout{});
+  m_controls.EnWrtEepVisible = false;
+  m_presenter.SetControlVisible(control::EnWrtEep, false);
+  m_presenter.SetControlText(control::RadioBtnICP, "SWD");
+  m_presenter.SetControlVisible(control::SpdBtnBlankChk, true);
+  m_presenter.SetControlVisible(control::SpdBtnErase, true);
+  m_presenter.SetControlVisible(control::TabSheetEEP, false);
+  m_presenter.ShowHexView(HexViewId::Flash, HexViewLayout{});
 }
 
 // ---- Chip choice ----
 
 void Engine::ShowSizeLabels() {
-  presenter_.SetControlText(control::lbFlashSize, FlashSizeLabelText(job_.FlashSizeKB));
-  presenter_.SetControlText(control::lbEEPSize, EepSizeLabelText(job_.EepSize));
+  m_presenter.SetControlText(control::lbFlashSize, FlashSizeLabelText(m_job.FlashSizeKB));
+  m_presenter.SetControlText(control::lbEEPSize, EepSizeLabelText(m_job.EepSize));
 }
 
 void Engine::ApplyChipDialogChoice(int seriesPosition, int chipPosition,
                                    const std::string& editText) {
-  job_.ChipDialogFamily = controls_.RadioButtonSTM8x ? 0 : 1;
+  m_job.ChipDialogFamily = m_controls.RadioButtonSTM8x ? 0 : 1;
   ChipChoice choice;
-  choice.family = job_.ChipDialogFamily;
+  choice.family = m_job.ChipDialogFamily;
   choice.seriesPosition = static_cast<uint8_t>(seriesPosition);
   choice.chipPosition = static_cast<uint8_t>(chipPosition < 0 ? kNoSelection : chipPosition);
   choice.editSelChip = editText;
-  if (!BitBtnOKClick(choice, job_)) return;
+  if (!BitBtnOKClick(choice, m_job)) return;
   SetMcuName(editText);
   ShowSizeLabels();
 }
 
 bool Engine::ChooseChip(std::string_view name) {
-  const uint8_t family = controls_.RadioButtonSTM8x ? kFamilyStm8 : kFamilyStm32;
+  const uint8_t family = m_controls.RadioButtonSTM8x ? kFamilyStm8 : kFamilyStm32;
   const auto position = FindChip(family, name);
   if (!position) return false;
   const ChipSeries* series = CatalogueSeriesAt(family, position->series);
@@ -172,60 +173,60 @@ bool Engine::ChooseChip(std::string_view name) {
 }
 
 void Engine::SetMcuName(const std::string& name) {
-  if (controls_.MCUNameEdit == name) return;
-  controls_.MCUNameEdit = name;
-  presenter_.SetControlText(control::MCUNameEdit, name);
+  if (m_controls.MCUNameEdit == name) return;
+  m_controls.MCUNameEdit = name;
+  m_presenter.SetControlText(control::MCUNameEdit, name);
   MCUNameEditChange();
 }
 
 void Engine::MCUNameEditChange() {
-  job_.ChipSelected = 1;
-  job_.ExtraAreaFlag = 0;
-  if (controls_.RadioButtonSTM8x) {
-    Stm8OptionDefaults(job_);
+  m_job.ChipSelected = 1;
+  m_job.ExtraAreaFlag = 0;
+  if (m_controls.RadioButtonSTM8x) {
+    Stm8OptionDefaults(m_job);
     RefreshStm8OptionPage();
     SetupStm8OptionPages();
   } else {
-    presenter_.SetControlVisible(control::Panel1xROP, job_.SeriesCode < 0x10);
+    m_presenter.SetControlVisible(control::Panel1xROP, m_job.SeriesCode < 0x10);
     for (const char* control :
          {control::ComBoxM0ROP, control::PanelRamPryCHk, control::PanelStRAMPChk,
           control::PanelVddMon, control::PanelStVddMon, control::PanelNBoot1,
           control::PanelStnBoot}) {
-      presenter_.SetControlVisible(control, job_.SeriesCode == 0x10);
+      m_presenter.SetControlVisible(control, m_job.SeriesCode == 0x10);
     }
-    Stm32OptionDefaults(job_);
+    Stm32OptionDefaults(m_job);
     RefreshStm32OptionPage();
     SetupStm32OptionPages();
   }
-  if (job_.ObjectLoaded) {
+  if (m_job.ObjectLoaded) {
     SelectShownRange();
-    ReportRangesAndChecksums(job_, presenter_, job_.RangeStart, job_.RangeEnd);
+    ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
     ShowFlashAndEepViews();
-    const auto first = static_cast<int32_t>(job_.ChipEepStart);
-    const auto last = static_cast<int32_t>(job_.ChipEepEnd);
-    if (job_.IsStm32) {
-      ShowStm32EepView(job_, presenter_, first, last);
+    const auto first = static_cast<int32_t>(m_job.ChipEepStart);
+    const auto last = static_cast<int32_t>(m_job.ChipEepEnd);
+    if (m_job.IsStm32) {
+      ShowStm32EepView(m_job, m_presenter, first, last);
     } else {
-      ShowStm8EepView(job_, presenter_, first, last);
+      ShowStm8EepView(m_job, m_presenter, first, last);
     }
-    presenter_.ShowPage(control::ChipSett);
+    m_presenter.ShowPage(control::ChipSett);
   }
 }
 
 void Engine::RefreshStm8OptionPage() {
   // The STM8S/A page shows the TMU key bytes in its edit fields, from which the sums take
   // them back before a download or a write.
-  if (job_.SeriesCode < 0xE0) {
-    for (std::size_t i = 0; i < controls_.EditKey.size(); ++i) {
-      controls_.EditKey[i] = Format("%02X", job_.OptionImage[16 + i]);
+  if (m_job.SeriesCode < 0xE0) {
+    for (std::size_t i = 0; i < m_controls.EditKey.size(); ++i) {
+      m_controls.EditKey[i] = Format("%02X", m_job.OptionImage[16 + i]);
     }
-    controls_.EditTMU_MAX = Format("%02X", job_.OptionImage[24]);
+    m_controls.EditTMU_MAX = Format("%02X", m_job.OptionImage[24]);
   }
-  tarkon::RefreshStm8OptionPage(job_, presenter_);
+  tarkon::RefreshStm8OptionPage(m_job, m_presenter);
 }
 
 void Engine::RefreshStm32OptionPage() {
-  tarkon::RefreshStm32OptionPage(job_, presenter_);
+  tarkon::RefreshStm32OptionPage(m_job, m_presenter);
 }
 
 namespace {
@@ -239,17 +240,17 @@ struct Stm8PageRows {
 }  // namespace
 
 void Engine::SetupStm8OptionPages() {
-  presenter_.SetControlText(control::EnWrtEep, "允许写EEP数据。");
-  controls_.EnWrtEepVisible = job_.EepSize != 0;
-  presenter_.SetControlVisible(control::EnWrtEep, controls_.EnWrtEepVisible);
+  m_presenter.SetControlText(control::EnWrtEep, "允许写EEP数据。");
+  m_controls.EnWrtEepVisible = m_job.EepSize != 0;
+  m_presenter.SetControlVisible(control::EnWrtEep, m_controls.EnWrtEepVisible);
 
-  const uint8_t code = job_.SeriesCode;
+  const uint8_t code = m_job.SeriesCode;
   if (code < 0xE0) {
-    presenter_.SetControlVisible(control::TabSheetOpt, true);
-    presenter_.SetControlVisible(control::TabSheetOptL, false);
+    m_presenter.SetControlVisible(control::TabSheetOpt, true);
+    m_presenter.SetControlVisible(control::TabSheetOptL, false);
     std::optional<Stm8PageRows> rows;
     const bool stm8a = code == 0xC0 || code == 0xC3 || code == 0xCA || code == 0xCC;
-    if (stm8a && job_.ChipIndex < 100) {
+    if (stm8a && m_job.ChipIndex < 100) {
       rows = Stm8PageRows{true, true, true, false, false, "Reserved", true, true};
     } else if (stm8a) {
       rows = Stm8PageRows{true, true, true, true, true, " ", true, true};
@@ -261,130 +262,130 @@ void Engine::SetupStm8OptionPages() {
       rows = Stm8PageRows{false, false, false, true, false, "Reserved", false, false};
     }
     if (rows) {
-      presenter_.SetControlVisible(control::PanelWAT, rows->wat);
-      presenter_.SetControlVisible(control::PanelBot, rows->bot);
-      presenter_.SetControlVisible(control::TMU_Panel, rows->tmu);
-      presenter_.SetControlVisible(control::PanelTRIM, rows->trim);
-      presenter_.SetControlVisible(control::LabelTMU, rows->tmuCheck);
-      presenter_.SetControlVisible(control::CheckBoxTMU, rows->tmuCheck);
-      presenter_.SetControlText(control::PanelOpt6, rows->opt6Caption);
-      job_.ProgramFlags = static_cast<uint8_t>((job_.ProgramFlags & ~0x0C) |
-                                               (rows->bit2 ? 0x04 : 0) | (rows->bit3 ? 0x08 : 0));
+      m_presenter.SetControlVisible(control::PanelWAT, rows->wat);
+      m_presenter.SetControlVisible(control::PanelBot, rows->bot);
+      m_presenter.SetControlVisible(control::TMU_Panel, rows->tmu);
+      m_presenter.SetControlVisible(control::PanelTRIM, rows->trim);
+      m_presenter.SetControlVisible(control::LabelTMU, rows->tmuCheck);
+      m_presenter.SetControlVisible(control::CheckBoxTMU, rows->tmuCheck);
+      m_presenter.SetControlText(control::PanelOpt6, rows->opt6Caption);
+      m_job.ProgramFlags = static_cast<uint8_t>((m_job.ProgramFlags & ~0x0C) |
+                                                (rows->bit2 ? 0x04 : 0) | (rows->bit3 ? 0x08 : 0));
       if (stm8a) {
-        const bool standard = job_.ChipIndex < 100;
+        const bool standard = m_job.ChipIndex < 100;
         for (const char* label : {control::lbAFR7, control::lbAFR6, control::lbAFR5,
                                   control::lbAFR4, control::lbAFR3, control::lbAFR2}) {
-          presenter_.SetControlVisible(label, standard);
+          m_presenter.SetControlVisible(label, standard);
         }
       }
     }
   } else {
-    job_.ProgramFlags &= static_cast<uint8_t>(~0x0C);
+    m_job.ProgramFlags &= static_cast<uint8_t>(~0x0C);
     SelectRadioGpVolt(0);
-    presenter_.SetControlVisible(control::TabSheetOpt, false);
-    presenter_.SetControlVisible(control::TabSheetOptL, true);
+    m_presenter.SetControlVisible(control::TabSheetOpt, false);
+    m_presenter.SetControlVisible(control::TabSheetOptL, true);
     const bool l101 = code == 0xE0;
-    if (!l101) presenter_.SetControlVisible(control::TabSheetEEP, false);
+    if (!l101) m_presenter.SetControlVisible(control::TabSheetEEP, false);
     // The page's read-protection buttons, set from byte 0 by the refresh, decide the byte.
-    job_.OptionImage[0] = job_.OptionImage[0] == 0xAA ? 0xAA : 0x00;
-    presenter_.SetControlText(control::Pl8L_OPT0, Format("0x%02X", job_.OptionImage[0]));
-    presenter_.SetControlVisible(control::PanelL15x, !l101);
-    presenter_.SetControlVisible(control::Panel62, l101);
-    presenter_.SetControlVisible(control::Panel65, !l101);
-    presenter_.SetControlVisible(control::Panel67, !l101);
+    m_job.OptionImage[0] = m_job.OptionImage[0] == 0xAA ? 0xAA : 0x00;
+    m_presenter.SetControlText(control::Pl8L_OPT0, Format("0x%02X", m_job.OptionImage[0]));
+    m_presenter.SetControlVisible(control::PanelL15x, !l101);
+    m_presenter.SetControlVisible(control::Panel62, l101);
+    m_presenter.SetControlVisible(control::Panel65, !l101);
+    m_presenter.SetControlVisible(control::Panel67, !l101);
   }
 
-  presenter_.SetControlText(control::lbFlashSize, Format("%u KB.", job_.FlashSizeKB));
-  job_.KBUnit = 1024;
-  job_.FlashKBCopy = job_.FlashSizeKB;
-  presenter_.SetControlText(control::lbEEPSize, EepSizeCaption(job_.EepSize));
-  presenter_.SetControlVisible(control::TabSheetEEP, job_.EepSize != 0);
-  presenter_.SetControlText(control::TabSheetEEP, "EEP Data");
+  m_presenter.SetControlText(control::lbFlashSize, Format("%u KB.", m_job.FlashSizeKB));
+  m_job.KBUnit = 1024;
+  m_job.FlashKBCopy = m_job.FlashSizeKB;
+  m_presenter.SetControlText(control::lbEEPSize, EepSizeCaption(m_job.EepSize));
+  m_presenter.SetControlVisible(control::TabSheetEEP, m_job.EepSize != 0);
+  m_presenter.SetControlText(control::TabSheetEEP, "EEP Data");
 
-  const uint32_t flashBytes = static_cast<uint32_t>(job_.FlashSizeKB) * 1024U;
-  job_.ChipFlashStart = 0x8000;
-  job_.ChipFlashEnd = 0x8000 + flashBytes - 1;
+  const uint32_t flashBytes = static_cast<uint32_t>(m_job.FlashSizeKB) * 1024U;
+  m_job.ChipFlashStart = 0x8000;
+  m_job.ChipFlashEnd = 0x8000 + flashBytes - 1;
   if (code == 0xE0) {
-    job_.ChipEepStart = 0x9800;
-    job_.ChipEepEnd = 0x9800;
+    m_job.ChipEepStart = 0x9800;
+    m_job.ChipEepEnd = 0x9800;
   } else {
     if (code == 0xE5) {
-      job_.ChipEepStart = 0x1000;
-    } else if (code >= 0xC0 && code <= 0xCF && job_.EepSize > 2048) {
-      job_.ChipEepStart = 0x3800;
+      m_job.ChipEepStart = 0x1000;
+    } else if (code >= 0xC0 && code <= 0xCF && m_job.EepSize > 2048) {
+      m_job.ChipEepStart = 0x3800;
     } else {
-      job_.ChipEepStart = 0x4000;
+      m_job.ChipEepStart = 0x4000;
     }
-    job_.ChipEepEnd = job_.ChipEepStart + job_.EepSize - 1;
+    m_job.ChipEepEnd = m_job.ChipEepStart + m_job.EepSize - 1;
   }
 
   SelectShownRange();
-  if (job_.ObjectLoaded) {
-    ShowStm8FlashView(job_, presenter_, job_.RangeStart, job_.RangeEnd);
-    ShowStm8EepView(job_, presenter_, static_cast<int32_t>(job_.ChipEepStart),
-                    static_cast<int32_t>(job_.ChipEepEnd));
+  if (m_job.ObjectLoaded) {
+    ShowStm8FlashView(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
+    ShowStm8EepView(m_job, m_presenter, static_cast<int32_t>(m_job.ChipEepStart),
+                    static_cast<int32_t>(m_job.ChipEepEnd));
   }
 }
 
 void Engine::SetupStm32OptionPages() {
-  job_.ProgramFlags &= static_cast<uint8_t>(~0x0C);
-  presenter_.SetControlEnabled(control::RadioGpVolt, true);
+  m_job.ProgramFlags &= static_cast<uint8_t>(~0x0C);
+  m_presenter.SetControlEnabled(control::RadioGpVolt, true);
   SelectRadioGpVolt(0);
-  presenter_.SetControlVisible(control::TabSheetOpt, false);
-  presenter_.SetControlVisible(control::TabSheetOptL, false);
+  m_presenter.SetControlVisible(control::TabSheetOpt, false);
+  m_presenter.SetControlVisible(control::TabSheetOptL, false);
 
-  controls_.EnWrtEepVisible = job_.EepSize != 0;
-  controls_.EnWrtEep = false;
-  presenter_.SetControlVisible(control::EnWrtEep, controls_.EnWrtEepVisible);
-  presenter_.SetControlChecked(control::EnWrtEep, false);
-  presenter_.SetControlVisible(control::TabSheetEEP, job_.EepSize != 0);
-  presenter_.SetControlText(control::TabSheetEEP, "EEP Data");
+  m_controls.EnWrtEepVisible = m_job.EepSize != 0;
+  m_controls.EnWrtEep = false;
+  m_presenter.SetControlVisible(control::EnWrtEep, m_controls.EnWrtEepVisible);
+  m_presenter.SetControlChecked(control::EnWrtEep, false);
+  m_presenter.SetControlVisible(control::TabSheetEEP, m_job.EepSize != 0);
+  m_presenter.SetControlText(control::TabSheetEEP, "EEP Data");
 
-  const uint8_t code = job_.SeriesCode;
+  const uint8_t code = m_job.SeriesCode;
   if (IsStm32F2F4Code(code)) {
-    presenter_.SetControlVisible(control::TabShtOptSTM32, false);
-    presenter_.SetControlVisible(control::TabSheetOpt32L15xx, false);
-    presenter_.SetControlVisible(control::TabSheetOpt32F2xx, true);
-    presenter_.SetControlVisible(control::TabSheetEEP, true);
-    presenter_.SetControlText(control::TabSheetEEP, "OTP Data");
-    job_.EepSize = 0;
-    presenter_.SetControlText(control::lbEEPSize, "NILL");
-    presenter_.SetControlText(control::EnWrtEep, "允许写OTP数据。");
-    controls_.EnWrtEepVisible = true;
-    presenter_.SetControlVisible(control::EnWrtEep, true);
-    presenter_.SetControlChecked(control::EnWrtEep, false);
+    m_presenter.SetControlVisible(control::TabShtOptSTM32, false);
+    m_presenter.SetControlVisible(control::TabSheetOpt32L15xx, false);
+    m_presenter.SetControlVisible(control::TabSheetOpt32F2xx, true);
+    m_presenter.SetControlVisible(control::TabSheetEEP, true);
+    m_presenter.SetControlText(control::TabSheetEEP, "OTP Data");
+    m_job.EepSize = 0;
+    m_presenter.SetControlText(control::lbEEPSize, "NILL");
+    m_presenter.SetControlText(control::EnWrtEep, "允许写OTP数据。");
+    m_controls.EnWrtEepVisible = true;
+    m_presenter.SetControlVisible(control::EnWrtEep, true);
+    m_presenter.SetControlChecked(control::EnWrtEep, false);
   } else {
-    presenter_.SetControlText(control::EnWrtEep, "允许写EEP数据。");
+    m_presenter.SetControlText(control::EnWrtEep, "允许写EEP数据。");
     const bool l1 = IsStm32L1(code);
-    presenter_.SetControlVisible(control::TabShtOptSTM32, !l1);
-    presenter_.SetControlVisible(control::TabSheetOpt32F2xx, false);
-    presenter_.SetControlVisible(control::TabSheetOpt32L15xx, l1);
-    presenter_.SetControlText(control::lbEEPSize, EepSizeCaption(job_.EepSize));
-    if (job_.EepSize != 0) {
-      job_.ChipEepStart = 0x08080000;
-      job_.ChipEepEnd = 0x08080000 + job_.EepSize - 1U;
+    m_presenter.SetControlVisible(control::TabShtOptSTM32, !l1);
+    m_presenter.SetControlVisible(control::TabSheetOpt32F2xx, false);
+    m_presenter.SetControlVisible(control::TabSheetOpt32L15xx, l1);
+    m_presenter.SetControlText(control::lbEEPSize, EepSizeCaption(m_job.EepSize));
+    if (m_job.EepSize != 0) {
+      m_job.ChipEepStart = 0x08080000;
+      m_job.ChipEepEnd = 0x08080000 + m_job.EepSize - 1U;
     }
     if (l1) {
-      presenter_.SetControlEnabled(control::RadioGpVolt, false);
+      m_presenter.SetControlEnabled(control::RadioGpVolt, false);
     } else {
       for (const char* panel :
            {control::PanelSTM32STD, control::PanelSTM32STP, control::PanelSTM32SW}) {
-        presenter_.SetControlEnabled(panel, code != 0x30);
+        m_presenter.SetControlEnabled(panel, code != 0x30);
       }
     }
   }
 
-  presenter_.SetControlText(control::lbFlashSize, Format("%u KB.", job_.FlashSizeKB));
-  job_.KBUnit = 1024;
-  job_.FlashKBCopy = job_.FlashSizeKB;
-  job_.ChipFlashStart = kStm32FlashBase;
-  job_.ChipFlashEnd = kStm32FlashBase + static_cast<uint32_t>(job_.FlashSizeKB) * 1024U - 1;
+  m_presenter.SetControlText(control::lbFlashSize, Format("%u KB.", m_job.FlashSizeKB));
+  m_job.KBUnit = 1024;
+  m_job.FlashKBCopy = m_job.FlashSizeKB;
+  m_job.ChipFlashStart = kStm32FlashBase;
+  m_job.ChipFlashEnd = kStm32FlashBase + static_cast<uint32_t>(m_job.FlashSizeKB) * 1024U - 1;
 
   SelectShownRange();
-  if (job_.ObjectLoaded) {
-    ShowStm32FlashView(job_, presenter_, job_.RangeStart, job_.RangeEnd);
-    ShowStm32EepView(job_, presenter_, static_cast<int32_t>(job_.ChipEepStart),
-                     static_cast<int32_t>(job_.ChipEepEnd));
+  if (m_job.ObjectLoaded) {
+    ShowStm32FlashView(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
+    ShowStm32EepView(m_job, m_presenter, static_cast<int32_t>(m_job.ChipEepStart),
+                     static_cast<int32_t>(m_job.ChipEepEnd));
   }
 }
 

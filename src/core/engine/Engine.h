@@ -29,12 +29,12 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  JobState& job() { return job_; }
-  const JobState& job() const { return job_; }
-  Controls& controls() { return controls_; }
-  const Controls& controls() const { return controls_; }
-  Presenter& presenter() { return presenter_; }
-  Link& link() { return link_; }
+  JobState& job() { return m_job; }
+  const JobState& job() const { return m_job; }
+  Controls& controls() { return m_controls; }
+  const Controls& controls() const { return m_controls; }
+  Presenter& presenter() { return m_presenter; }
+  Link& link() { return m_link; }
 
   // ---- Start-up and the window ----
   // Start-up: job state at its start values, the family's option defaults, the port list and a
@@ -74,9 +74,9 @@ class Engine {
   void SelectPort(int index);  // the user picks an entry of ComboBoxCOM
   // A refresh selects this port when it is listed, else the last entry: a front end sets the
   // port used last (or one named on its command line) for the start-up connection.
-  void SetPreferredPort(std::string port) { preferredPort_ = std::move(port); }
-  const std::vector<std::string>& ports() const { return ports_; }
-  int selectedPort() const { return selectedPort_; }
+  void SetPreferredPort(std::string port) { m_preferredPort = std::move(port); }
+  const std::vector<std::string>& ports() const { return m_ports; }
+  int selectedPort() const { return m_selectedPort; }
   void SendIdentify();
   void SPCommReceiveData(std::span<const uint8_t> chunk);
   void SPCommReceiveError();
@@ -135,7 +135,7 @@ class Engine {
   void AnswerQuestion(bool yes);
   // True while a question is open: the operation waits, received bytes are held, the reply
   // timeout does not count and no operation command starts.
-  bool questionOpen() const { return openQuestion_.has_value() || synchronousQuestions_ > 0; }
+  bool QuestionOpen() const { return m_openQuestion.has_value() || m_synchronousQuestions > 0; }
 
   // Holds the engine as for an open question while a caller asks one that is answered before
   // it returns (the project loader's relocation question and its file dialog, whose nested
@@ -143,9 +143,9 @@ class Engine {
   // when the last hold ends.
   class QuestionHold {
    public:
-    explicit QuestionHold(Engine& engine) : m_engine(engine) { ++m_engine.synchronousQuestions_; }
+    explicit QuestionHold(Engine& engine) : m_engine(engine) { ++m_engine.m_synchronousQuestions; }
     ~QuestionHold() {
-      --m_engine.synchronousQuestions_;
+      --m_engine.m_synchronousQuestions;
       m_engine.ReleaseHeldWork();
     }
     QuestionHold(const QuestionHold&) = delete;
@@ -155,13 +155,13 @@ class Engine {
     Engine& m_engine;
   };
 
-  OperationOutcome outcome() const { return outcome_; }
+  OperationOutcome outcome() const { return m_outcome; }
   // The result code that ended the last failed operation (0 when none was reported).
-  uint8_t lastResultCode() const { return lastResultCode_; }
+  uint8_t lastResultCode() const { return m_lastResultCode; }
 
   // Gauge state as last set (the presenter shows it).
-  int gaugeMaximum() const { return gaugeMaximum_; }
-  int gaugeProgress() const { return gaugeProgress_; }
+  int gaugeMaximum() const { return m_gaugeMaximum; }
+  int gaugeProgress() const { return m_gaugeProgress; }
 
  private:
   // Receive path and reply sequencing.
@@ -236,22 +236,22 @@ class Engine {
   void ShowFlashAndEepViews();
   void ShowSizeLabels();
 
-  Link& link_;
-  Presenter& presenter_;
+  Link& m_link;
+  Presenter& m_presenter;
   // The job, with its 2 MB image, is allocated once on the heap so that an Engine fits any
-  // stack; job_ names it for the engine's own code.
-  std::unique_ptr<JobState> jobStorage_;
-  JobState& job_;
-  Controls controls_;
-  std::vector<std::string> ports_;
-  int selectedPort_ = -1;
-  std::string preferredPort_;
-  uint16_t replyLength_ = 0;  // decoded length of the reply in TxPacket
-  int gaugeMaximum_ = 100;
-  int gaugeProgress_ = 0;
-  uint32_t randomState_;
-  OperationOutcome outcome_ = OperationOutcome::None;
-  uint8_t lastResultCode_ = 0;
+  // stack; m_job names it for the engine's own code.
+  std::unique_ptr<JobState> m_jobStorage;
+  JobState& m_job;
+  Controls m_controls;
+  std::vector<std::string> m_ports;
+  int m_selectedPort = -1;
+  std::string m_preferredPort;
+  uint16_t m_replyLength = 0;  // decoded length of the reply in TxPacket
+  int m_gaugeMaximum = 100;
+  int m_gaugeProgress = 0;
+  uint32_t m_randomState;
+  OperationOutcome m_outcome = OperationOutcome::None;
+  uint8_t m_lastResultCode = 0;
 
   // The open question, an answer given from inside AskQuestion, the differences still to be
   // shown and the bytes received while a question was open.
@@ -259,12 +259,12 @@ class Engine {
     DataDifference difference;
     std::string text;
   };
-  std::optional<Question> openQuestion_;
-  std::optional<bool> earlyAnswer_;
-  bool asking_ = false;
-  int synchronousQuestions_ = 0;
-  std::deque<PendingDifference> differences_;
-  std::vector<uint8_t> heldBytes_;
+  std::optional<Question> m_openQuestion;
+  std::optional<bool> m_earlyAnswer;
+  bool m_asking = false;
+  int m_synchronousQuestions = 0;
+  std::deque<PendingDifference> m_differences;
+  std::vector<uint8_t> m_heldBytes;
 };
 
 }  // namespace tarkon

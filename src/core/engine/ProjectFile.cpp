@@ -315,7 +315,7 @@ bool ApplyProject(Engine& engine, ProjectLines& lines) {
   const uint8_t familyCode = *family == kStm8Family ? kFamilyStm8 : kFamilyStm32;
   const char* familyName = familyCode == kFamilyStm8 ? "STM8" : "STM32";
   const FamilyRanges ranges = CatalogueRanges(familyCode);
-  const auto outOfRange = [&](const char* what, int32_t value, int32_t low, int32_t high,
+  const auto OutOfRange = [&](const char* what, int32_t value, int32_t low, int32_t high,
                               const char* unit) {
     return lines.Refuse(lines.LineNumber(),
                         Format("工程文件第 %zu 行：%s %d%s 超出%s芯片的范围（%d 至 %d%s）！",
@@ -326,13 +326,13 @@ bool ApplyProject(Engine& engine, ProjectLines& lines) {
   const auto eepSize = lines.Integer("EEPROM大小");
   if (!eepSize) return false;
   if (*eepSize < 0 || *eepSize > ranges.eepMax) {
-    return outOfRange("EEPROM大小", *eepSize, 0, ranges.eepMax, " 字节");
+    return OutOfRange("EEPROM大小", *eepSize, 0, ranges.eepMax, " 字节");
   }
   job.EepSize = static_cast<uint16_t>(*eepSize);
   const auto flashSize = lines.Integer("Flash大小（KB）");
   if (!flashSize) return false;
   if (*flashSize < ranges.flashMinKB || *flashSize > ranges.flashMaxKB) {
-    return outOfRange("Flash大小", *flashSize, ranges.flashMinKB, ranges.flashMaxKB, " KB");
+    return OutOfRange("Flash大小", *flashSize, ranges.flashMinKB, ranges.flashMaxKB, " KB");
   }
   job.FlashSizeKB = static_cast<uint16_t>(*flashSize);
   if (!lines.Next("0")) return false;

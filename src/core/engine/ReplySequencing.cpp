@@ -42,33 +42,33 @@ uint16_t OptionReadBackLength(const JobState& job, bool stm8Family) {
 // ---- Gauge and operation state ----
 
 void Engine::SetGaugeMaximum(int maximum) {
-  gaugeMaximum_ = maximum;
-  presenter_.SetGaugeMaximum(maximum);
-  if (gaugeProgress_ > maximum) SetProgress(maximum);
+  m_gaugeMaximum = maximum;
+  m_presenter.SetGaugeMaximum(maximum);
+  if (m_gaugeProgress > maximum) SetProgress(maximum);
 }
 
 void Engine::SetProgress(int progress) {
-  gaugeProgress_ = std::clamp(progress, 0, std::max(gaugeMaximum_, 0));
-  presenter_.SetGaugeProgress(gaugeProgress_);
-  presenter_.OnOperationProgress({job_.OperationCode, gaugeProgress_, gaugeMaximum_});
+  m_gaugeProgress = std::clamp(progress, 0, std::max(m_gaugeMaximum, 0));
+  m_presenter.SetGaugeProgress(m_gaugeProgress);
+  m_presenter.OnOperationProgress({m_job.OperationCode, m_gaugeProgress, m_gaugeMaximum});
 }
 
 void Engine::StartProgress(uint16_t maximum) {
-  job_.OperationPhase = 0;
-  job_.BlockIndex = 0;
-  job_.RxCount = 0;
-  job_.OperationActive = 1;
+  m_job.OperationPhase = 0;
+  m_job.BlockIndex = 0;
+  m_job.RxCount = 0;
+  m_job.OperationActive = 1;
   // Never more blocks than the family's largest chip has, whatever the job says: a size no
   // chip has would otherwise run the 16-bit block index round and round.
-  job_.BlockCount = std::min(job_.FlashSizeKB,
-                             CatalogueRanges(job_.IsStm32 ? kFamilyStm32 : kFamilyStm8).flashMaxKB);
-  outcome_ = OperationOutcome::Running;
-  lastResultCode_ = 0;
-  presenter_.OnOperationStarted({job_.OperationCode});
+  m_job.BlockCount = std::min(
+      m_job.FlashSizeKB, CatalogueRanges(m_job.IsStm32 ? kFamilyStm32 : kFamilyStm8).flashMaxKB);
+  m_outcome = OperationOutcome::Running;
+  m_lastResultCode = 0;
+  m_presenter.OnOperationStarted({m_job.OperationCode});
   SetProgress(5);
-  presenter_.ShowPage(control::ChipSett);
+  m_presenter.ShowPage(control::ChipSett);
   SetGaugeMaximum(maximum);
-  presenter_.SetGaugeColour(GaugeColour::Blue);
+  m_presenter.SetGaugeColour(GaugeColour::Blue);
 }
 
 void Engine::EndOperation(bool failed) {
@@ -77,41 +77,41 @@ void Engine::EndOperation(bool failed) {
 
 void Engine::EndOperationAs(OperationOutcome outcome) {
   const bool failed = outcome != OperationOutcome::Succeeded;
-  job_.OperationActive = 0;
-  outcome_ = outcome;
+  m_job.OperationActive = 0;
+  m_outcome = outcome;
   if (failed) {
-    presenter_.SetGaugeColour(GaugeColour::Red);
+    m_presenter.SetGaugeColour(GaugeColour::Red);
   } else {
-    presenter_.SetGaugeColour(GaugeColour::Blue);
-    if (job_.OperationCode == kOpDownload) presenter_.AppendLog(">下载操作成功！");
+    m_presenter.SetGaugeColour(GaugeColour::Blue);
+    if (m_job.OperationCode == kOpDownload) m_presenter.AppendLog(">下载操作成功！");
   }
-  SetProgress(gaugeMaximum_);
-  presenter_.OnOperationFinished(
-      {job_.OperationCode, outcome_, failed ? lastResultCode_ : uint8_t{0}});
+  SetProgress(m_gaugeMaximum);
+  m_presenter.OnOperationFinished(
+      {m_job.OperationCode, m_outcome, failed ? m_lastResultCode : uint8_t{0}});
 }
 
 void Engine::ReportResult(uint8_t code) {
-  if (Accepted(code)) presenter_.Beep();
-  presenter_.AppendLog(ResultLine(code, job_.OperationCode));
+  if (Accepted(code)) m_presenter.Beep();
+  m_presenter.AppendLog(ResultLine(code, m_job.OperationCode));
 }
 
 void Engine::Fail(uint8_t code) {
-  lastResultCode_ = code;
+  m_lastResultCode = code;
   EndOperation(true);
   ReportResult(code);
 }
 
 void Engine::Timer1Timer() {
   // An open question holds the operation: its time does not count.
-  if (!job_.OperationActive || questionOpen()) return;
-  const uint8_t code = job_.OperationCode;
+  if (!m_job.OperationActive || QuestionOpen()) return;
+  const uint8_t code = m_job.OperationCode;
   if (code == kOpErase || code == kOpBlankCheck || code == kOpWriteOptions ||
       code == kOpReadOptions) {
-    SetProgress(gaugeProgress_ + 1);
+    SetProgress(m_gaugeProgress + 1);
   }
-  --job_.ReplyTimeout;
-  if (job_.ReplyTimeout <= 0) {
-    presenter_.AppendLog(code == kOpDownload ? ">编程器1 ：操作超时！" : ">芯片 ：操作超时！");
+  --m_job.ReplyTimeout;
+  if (m_job.ReplyTimeout <= 0) {
+    m_presenter.AppendLog(code == kOpDownload ? ">编程器1 ：操作超时！" : ">芯片 ：操作超时！");
     EndOperationAs(OperationOutcome::TimedOut);
   }
 }
@@ -119,12 +119,12 @@ void Engine::Timer1Timer() {
 // ---- Receiving ----
 
 std::span<const uint8_t> Engine::ReplyPayload() const {
-  const std::size_t length = replyLength_ >= 10 ? replyLength_ - 10U : 0;
-  return std::span<const uint8_t>(job_.TxPacket.data() + kPayloadOffset, length);
+  const std::size_t length = m_replyLength >= 10 ? m_replyLength - 10U : 0;
+  return std::span<const uint8_t>(m_job.TxPacket.data() + kPayloadOffset, length);
 }
 
 bool Engine::ReplyCarries(uint16_t bytes) {
-  const uint16_t declared = ReadU16(job_.TxPacket, 6);
+  const uint16_t declared = ReadU16(m_job.TxPacket, 6);
   if (declared >= bytes && ReplyPayload().size() >= bytes) return true;
   // A data reply without its data: stale buffer contents must never be compared or stored.
   Fail(kStatusDamaged);
@@ -132,17 +132,17 @@ bool Engine::ReplyCarries(uint16_t bytes) {
 }
 
 uint8_t Engine::HandleReply() {
-  const uint8_t status = ExtractFrame(job_.RxBuffer, job_.RxCount, job_.TxPacket, replyLength_);
+  const uint8_t status = ExtractFrame(m_job.RxBuffer, m_job.RxCount, m_job.TxPacket, m_replyLength);
   if (status != 0) {
     Fail(status);
     return status;
   }
-  DispatchReply(CheckReply(job_.TxPacket, replyLength_));
+  DispatchReply(CheckReply(m_job.TxPacket, m_replyLength));
   return 0;
 }
 
 void Engine::DispatchReply(uint8_t code) {
-  switch (job_.OperationCode) {
+  switch (m_job.OperationCode) {
     case kOpDownload:
       DownloadReply(code);
       break;
@@ -177,7 +177,7 @@ void Engine::DispatchReply(uint8_t code) {
       CompareOtp(code);
       break;
     default:
-      job_.OperationActive = 0;
+      m_job.OperationActive = 0;
       break;
   }
 }
@@ -185,28 +185,28 @@ void Engine::DispatchReply(uint8_t code) {
 // ---- Steps chained during an automatic run ----
 
 void Engine::ChainErase() {
-  job_.OperationCode = kOpErase;
-  job_.ReplyTimeout = 1000;
+  m_job.OperationCode = kOpErase;
+  m_job.ReplyTimeout = 1000;
   StartProgress(500);
   SendChipCommand(kCmdChip, kSubErase);
 }
 
 void Engine::ChainProgram() {
-  job_.OperationCode = kOpProgram;
-  StartProgress(job_.FlashSizeKB);
+  m_job.OperationCode = kOpProgram;
+  StartProgress(m_job.FlashSizeKB);
   SendProgramStep();
 }
 
 void Engine::ChainVerify() {
-  job_.OperationCode = kOpVerify;
-  StartProgress(job_.FlashSizeKB);
+  m_job.OperationCode = kOpVerify;
+  StartProgress(m_job.FlashSizeKB);
   SendReadStep();
 }
 
 void Engine::ChainWriteOptions() {
-  presenter_.AppendLog(">芯片 ：写Option Byte......");
-  job_.OperationCode = kOpWriteOptions;
-  job_.ReplyTimeout = 300;
+  m_presenter.AppendLog(">芯片 ：写Option Byte......");
+  m_job.OperationCode = kOpWriteOptions;
+  m_job.ReplyTimeout = 300;
   StartProgress(500);
   SendOptionBytes();
 }
@@ -215,7 +215,7 @@ void Engine::ChainWriteOptions() {
 
 void Engine::DownloadReply(uint8_t code) {
   if (!Accepted(code)) return Fail(code);
-  if (IsStm32L1(job_.SeriesCode)) {
+  if (IsStm32L1(m_job.SeriesCode)) {
     AdvanceDownloadL1();
   } else {
     AdvanceDownload();
@@ -223,51 +223,51 @@ void Engine::DownloadReply(uint8_t code) {
 }
 
 void Engine::AdvanceDownload() {
-  if (job_.OperationPhase == 0) {
-    job_.BlockIndex = 0;
-    job_.OperationPhase = EepEnabledWithData() ? 1 : 2;
+  if (m_job.OperationPhase == 0) {
+    m_job.BlockIndex = 0;
+    m_job.OperationPhase = EepEnabledWithData() ? 1 : 2;
     SendDownloadStep();
-  } else if (job_.OperationPhase == 1) {
-    job_.OperationPhase = 2;
-    job_.BlockIndex = 0;
+  } else if (m_job.OperationPhase == 1) {
+    m_job.OperationPhase = 2;
+    m_job.BlockIndex = 0;
     SendDownloadStep();
   } else {
-    job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
-    if (job_.BlockIndex < job_.BlockCount) {
+    m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
+    if (m_job.BlockIndex < m_job.BlockCount) {
       SendDownloadStep();
     } else {
       EndOperation(false);
     }
   }
-  SetProgress(job_.BlockIndex + 1);
+  SetProgress(m_job.BlockIndex + 1);
 }
 
 void Engine::AdvanceDownloadL1() {
-  if (job_.OperationPhase == 0) {
-    job_.BlockIndex = 0;
-    job_.OperationPhase = 2;
+  if (m_job.OperationPhase == 0) {
+    m_job.BlockIndex = 0;
+    m_job.OperationPhase = 2;
     SendDownloadStep();
     SetProgress(1);
-  } else if (job_.OperationPhase == 2) {
-    job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
-    SetProgress(job_.BlockIndex + 1);
-    if (job_.BlockIndex < job_.BlockCount) {
+  } else if (m_job.OperationPhase == 2) {
+    m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
+    SetProgress(m_job.BlockIndex + 1);
+    if (m_job.BlockIndex < m_job.BlockCount) {
       SendDownloadStep();
-    } else if (controls_.EnWrtEep) {
-      job_.OperationPhase = 1;
-      job_.BlockIndex = 0;
-      SendDownloadEepBlock(job_.BlockCount);
+    } else if (m_controls.EnWrtEep) {
+      m_job.OperationPhase = 1;
+      m_job.BlockIndex = 0;
+      SendDownloadEepBlock(m_job.BlockCount);
     } else {
       EndOperation(false);
     }
   } else {
-    job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
-    if (static_cast<uint32_t>(job_.BlockIndex) * 1024U < job_.EepSize) {
-      SendDownloadEepBlock(static_cast<uint16_t>(job_.BlockCount + job_.BlockIndex));
+    m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
+    if (static_cast<uint32_t>(m_job.BlockIndex) * 1024U < m_job.EepSize) {
+      SendDownloadEepBlock(static_cast<uint16_t>(m_job.BlockCount + m_job.BlockIndex));
     } else {
       EndOperation(false);
     }
-    SetProgress(job_.BlockCount + job_.BlockIndex + 1);
+    SetProgress(m_job.BlockCount + m_job.BlockIndex + 1);
   }
 }
 
@@ -275,9 +275,9 @@ void Engine::AdvanceDownloadL1() {
 
 void Engine::EraseReply(uint8_t code) {
   if (!Accepted(code)) return Fail(code);
-  presenter_.AppendLog(">芯片 ：擦除芯片操作成功！");
-  if (job_.AutoRunActive) {
-    presenter_.AppendLog(">芯片 ：开始芯片编程...");
+  m_presenter.AppendLog(">芯片 ：擦除芯片操作成功！");
+  if (m_job.AutoRunActive) {
+    m_presenter.AppendLog(">芯片 ：开始芯片编程...");
     ChainProgram();
   } else {
     EndOperation(false);
@@ -286,24 +286,24 @@ void Engine::EraseReply(uint8_t code) {
 
 void Engine::BlankCheckReply(uint8_t code) {
   if (Accepted(code)) {
-    presenter_.AppendLog(">芯片 ：芯片为空！");
-    if (job_.AutoRunActive) {
-      presenter_.AppendLog(">芯片 ：开始芯片编程...");
+    m_presenter.AppendLog(">芯片 ：芯片为空！");
+    if (m_job.AutoRunActive) {
+      m_presenter.AppendLog(">芯片 ：开始芯片编程...");
       ChainProgram();
     } else {
       EndOperation(false);
     }
   } else if (code == kResultNotBlank) {
-    presenter_.AppendLog(">芯片 ：芯片不为空！");
-    if (job_.AutoRunActive) {
-      presenter_.AppendLog(">芯片 ：芯片擦除......");
+    m_presenter.AppendLog(">芯片 ：芯片不为空！");
+    if (m_job.AutoRunActive) {
+      m_presenter.AppendLog(">芯片 ：芯片擦除......");
       ChainErase();
     } else {
       EndOperation(true);
     }
   } else if ((code == kResultWriteProtected || code == kResultReadProtected) &&
-             job_.AutoRunActive) {
-    presenter_.AppendLog(">芯片 ：芯片已保护，擦除芯片...");
+             m_job.AutoRunActive) {
+    m_presenter.AppendLog(">芯片 ：芯片已保护，擦除芯片...");
     ChainErase();
   } else {
     Fail(code);
@@ -314,34 +314,34 @@ void Engine::BlankCheckReply(uint8_t code) {
 
 void Engine::ProgramReply(uint8_t code) {
   if (!Accepted(code)) return Fail(code);
-  if (job_.OperationPhase == 0) {
-    job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
-    SetProgress(job_.BlockIndex + 1);
-    if (job_.BlockIndex < job_.BlockCount) return SendProgramStep();
-    job_.BlockIndex = 0;
-    if (IsStm32F2F4(job_)) {
-      if (controls_.EnWrtEep) {
-        job_.OperationPhase = 1;
-        presenter_.AppendLog(">芯片 ：写OTP Memory！");
+  if (m_job.OperationPhase == 0) {
+    m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
+    SetProgress(m_job.BlockIndex + 1);
+    if (m_job.BlockIndex < m_job.BlockCount) return SendProgramStep();
+    m_job.BlockIndex = 0;
+    if (IsStm32F2F4(m_job)) {
+      if (m_controls.EnWrtEep) {
+        m_job.OperationPhase = 1;
+        m_presenter.AppendLog(">芯片 ：写OTP Memory！");
         return SendProgramStep();
       }
     } else if (EepEnabledWithData()) {
-      job_.OperationPhase = 1;
-      presenter_.AppendLog(">芯片 ：写EEP Data！");
+      m_job.OperationPhase = 1;
+      m_presenter.AppendLog(">芯片 ：写EEP Data！");
       SendProgramStep();
-      SetGaugeMaximum(job_.EepSize / 1024);
-      job_.ReplyTimeout = 500;
+      SetGaugeMaximum(m_job.EepSize / 1024);
+      m_job.ReplyTimeout = 500;
       SetProgress(3);
       return;
     }
   } else {
-    job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
-    SetProgress(job_.BlockIndex + 3);
-    if (job_.BlockIndex < job_.EepSize / 1024) return SendProgramStep();
+    m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
+    SetProgress(m_job.BlockIndex + 3);
+    if (m_job.BlockIndex < m_job.EepSize / 1024) return SendProgramStep();
   }
-  presenter_.AppendLog(">芯片 ：编程操作成功！");
-  if (job_.AutoRunActive) {
-    presenter_.AppendLog(">芯片 ：开始Flash数据校验......");
+  m_presenter.AppendLog(">芯片 ：编程操作成功！");
+  if (m_job.AutoRunActive) {
+    m_presenter.AppendLog(">芯片 ：开始Flash数据校验......");
     ChainVerify();
   } else {
     EndOperation(false);
@@ -352,7 +352,7 @@ void Engine::ProgramReply(uint8_t code) {
 
 // A verification that found no difference: an automatic run writes the option bytes next.
 void Engine::EndVerify() {
-  if (job_.AutoRunActive) {
+  if (m_job.AutoRunActive) {
     ChainWriteOptions();
   } else {
     EndOperation(false);
@@ -361,9 +361,9 @@ void Engine::EndVerify() {
 
 void Engine::VerifyReply(uint8_t code) {
   if (code != kResultSuccess) return Fail(code);
-  if (job_.OperationPhase == 0) {
+  if (m_job.OperationPhase == 0) {
     CompareFlashBlock();
-  } else if (IsStm32F2F4Code(job_.SeriesCode)) {
+  } else if (IsStm32F2F4Code(m_job.SeriesCode)) {
     CompareOtp(kResultSuccess);
   } else {
     CompareEepBlock();
@@ -371,55 +371,55 @@ void Engine::VerifyReply(uint8_t code) {
 }
 
 bool Engine::CompareImageRows(uint32_t firstRow, uint32_t rowCount, const char* format) {
-  const uint32_t mask = ImageRowMask(job_.IsStm32 != 0);
-  const uint8_t* reply = job_.TxPacket.data() + kPayloadOffset;
+  const uint32_t mask = ImageRowMask(m_job.IsStm32 != 0);
+  const uint8_t* reply = m_job.TxPacket.data() + kPayloadOffset;
   // Each difference of the first row that holds one is shown, until the user says No.
-  differences_.clear();
-  for (uint32_t i = 0; i < rowCount && differences_.empty(); ++i) {
+  m_differences.clear();
+  for (uint32_t i = 0; i < rowCount && m_differences.empty(); ++i) {
     const uint32_t offset = ((firstRow + i) & mask) * 16;
     for (uint32_t j = 0; j < 16; ++j) {
       const uint8_t chip = reply[16 * i + j];
-      const uint8_t image = job_.MainImage[offset + j];
+      const uint8_t image = m_job.MainImage[offset + j];
       if (chip == image) continue;
-      differences_.push_back({{offset + j, image, chip}, Format(format, offset + j, image, chip)});
+      m_differences.push_back({{offset + j, image, chip}, Format(format, offset + j, image, chip)});
     }
   }
-  if (differences_.empty()) return false;
+  if (m_differences.empty()) return false;
   AskNextDifference();
   return true;
 }
 
 void Engine::AskNextDifference() {
-  const PendingDifference next = differences_.front();
-  differences_.pop_front();
-  presenter_.OnDataDifference(next.difference);
+  const PendingDifference next = m_differences.front();
+  m_differences.pop_front();
+  m_presenter.OnDataDifference(next.difference);
   Ask(Question::ShowNextDifference, next.text);
 }
 
 // ---- Questions ----
 
 void Engine::Ask(Question question, const std::string& text) {
-  openQuestion_ = question;
-  earlyAnswer_.reset();
-  asking_ = true;
-  presenter_.AskQuestion(question, text);
-  asking_ = false;
-  if (!earlyAnswer_) return;  // answered later, through AnswerQuestion
-  const bool yes = *earlyAnswer_;
-  earlyAnswer_.reset();
-  openQuestion_.reset();
+  m_openQuestion = question;
+  m_earlyAnswer.reset();
+  m_asking = true;
+  m_presenter.AskQuestion(question, text);
+  m_asking = false;
+  if (!m_earlyAnswer) return;  // answered later, through AnswerQuestion
+  const bool yes = *m_earlyAnswer;
+  m_earlyAnswer.reset();
+  m_openQuestion.reset();
   ContinueAfterAnswer(question, yes);
 }
 
 void Engine::AnswerQuestion(bool yes) {
-  if (!openQuestion_) return;
-  if (asking_) {
+  if (!m_openQuestion) return;
+  if (m_asking) {
     // Answered from inside AskQuestion: Ask goes on once the presenter has returned.
-    earlyAnswer_ = yes;
+    m_earlyAnswer = yes;
     return;
   }
-  const Question question = *openQuestion_;
-  openQuestion_.reset();
+  const Question question = *m_openQuestion;
+  m_openQuestion.reset();
   ContinueAfterAnswer(question, yes);
   ReleaseHeldWork();
 }
@@ -427,31 +427,31 @@ void Engine::AnswerQuestion(bool yes) {
 void Engine::ContinueAfterAnswer(Question question, bool yes) {
   switch (question) {
     case Question::ShowNextDifference:
-      if (yes && !differences_.empty()) return AskNextDifference();
-      differences_.clear();
+      if (yes && !m_differences.empty()) return AskNextDifference();
+      m_differences.clear();
       Fail(kResultDataDiffer);
       break;
   }
 }
 
 void Engine::StoreImageRows(uint32_t firstRow, uint32_t rowCount, HexViewId view) {
-  const uint32_t mask = ImageRowMask(job_.IsStm32 != 0);
+  const uint32_t mask = ImageRowMask(m_job.IsStm32 != 0);
   for (uint32_t i = 0; i < rowCount; ++i) {
-    std::memcpy(job_.MainImage.data() + ((firstRow + i) & mask) * 16,
-                job_.TxPacket.data() + kPayloadOffset + 16 * i, 16);
+    std::memcpy(m_job.MainImage.data() + ((firstRow + i) & mask) * 16,
+                m_job.TxPacket.data() + kPayloadOffset + 16 * i, 16);
   }
   // The view follows the read as it goes: the rows it shows of this block are redrawn (two
   // rows a call), the rest of the view is left alone.
   for (uint32_t i = 0; i < rowCount; i += 2) {
-    presenter_.RefreshHexViewRows(view, ((firstRow + i) & mask) * 16);
+    m_presenter.RefreshHexViewRows(view, ((firstRow + i) & mask) * 16);
   }
 }
 
 void Engine::CompareFlashBlock() {
   if (!ReplyCarries(kDataBlockLength)) return;
-  const bool stm32 = job_.IsStm32 != 0;
+  const bool stm32 = m_job.IsStm32 != 0;
   const uint32_t mask = ImageRowMask(stm32);
-  const uint32_t first = (ImageRowOf(job_.ChipFlashStart, stm32) + 64U * job_.BlockIndex) & mask;
+  const uint32_t first = (ImageRowOf(m_job.ChipFlashStart, stm32) + 64U * m_job.BlockIndex) & mask;
   // Every row of the block is compared, to the last row of the largest flash.
   // A difference ends the verification after its questions.
   if (CompareImageRows(first, kRowsPerBlock,
@@ -459,25 +459,25 @@ void Engine::CompareFlashBlock() {
     return;
   }
 
-  job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
-  SetProgress(job_.BlockIndex + 1);
-  if (job_.BlockIndex < job_.BlockCount) return SendReadStep();
-  job_.BlockIndex = 0;
-  if (IsStm32F2F4(job_)) {
-    if (controls_.EnWrtEep) {
-      job_.OperationPhase = 1;
+  m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
+  SetProgress(m_job.BlockIndex + 1);
+  if (m_job.BlockIndex < m_job.BlockCount) return SendReadStep();
+  m_job.BlockIndex = 0;
+  if (IsStm32F2F4(m_job)) {
+    if (m_controls.EnWrtEep) {
+      m_job.OperationPhase = 1;
       return SendReadStep();
     }
   } else if (EepEnabledWithData()) {
-    presenter_.AppendLog(">芯片 ：Flash数据校验成功！");
-    job_.OperationPhase = 1;
-    job_.BlockIndex = 0;
-    SetGaugeMaximum(job_.EepSize / 1024);
+    m_presenter.AppendLog(">芯片 ：Flash数据校验成功！");
+    m_job.OperationPhase = 1;
+    m_job.BlockIndex = 0;
+    SetGaugeMaximum(m_job.EepSize / 1024);
     SetProgress(3);
-    presenter_.AppendLog(">芯片 ：开始EEP数据校验......");
+    m_presenter.AppendLog(">芯片 ：开始EEP数据校验......");
     return SendReadStep();
   }
-  presenter_.AppendLog(">芯片 ：Flash数据校验成功！");
+  m_presenter.AppendLog(">芯片 ：Flash数据校验成功！");
   EndVerify();
 }
 
@@ -503,33 +503,33 @@ EepRows CurrentEepRows(const JobState& job) {
 
 void Engine::CompareEepBlock() {
   if (!ReplyCarries(kDataBlockLength)) return;
-  const EepRows rows = CurrentEepRows(job_);
+  const EepRows rows = CurrentEepRows(m_job);
   if (CompareImageRows(rows.first, rows.end - rows.first,
                        "Chip 1:Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X")) {
     return;
   }
 
-  job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
-  SetProgress(job_.BlockIndex + 3);
-  if (job_.BlockIndex < job_.EepSize / 1024) return SendReadStep();
-  presenter_.AppendLog(">芯片 ：EEP数据校验成功！");
+  m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
+  SetProgress(m_job.BlockIndex + 3);
+  if (m_job.BlockIndex < m_job.EepSize / 1024) return SendReadStep();
+  m_presenter.AppendLog(">芯片 ：EEP数据校验成功！");
   EndVerify();
 }
 
 void Engine::CompareOtp(uint8_t code) {
   if (code != kResultSuccess) return Fail(code);
   if (!ReplyCarries(kOtpImageSize)) return;
-  const uint8_t* reply = job_.TxPacket.data() + kPayloadOffset;
+  const uint8_t* reply = m_job.TxPacket.data() + kPayloadOffset;
   // Every difference of the OTP data is shown, until the user says No.
-  differences_.clear();
+  m_differences.clear();
   for (uint32_t i = 0; i < kOtpImageSize; ++i) {
-    if (reply[i] == job_.OtpImage[i]) continue;
-    differences_.push_back({{kOtpBase + i, job_.OtpImage[i], reply[i]},
-                            Format("Chip 1: OTP Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X",
-                                   kOtpBase + i, job_.OtpImage[i], reply[i])});
+    if (reply[i] == m_job.OtpImage[i]) continue;
+    m_differences.push_back({{kOtpBase + i, m_job.OtpImage[i], reply[i]},
+                             Format("Chip 1: OTP Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X",
+                                    kOtpBase + i, m_job.OtpImage[i], reply[i])});
   }
-  if (!differences_.empty()) return AskNextDifference();
-  presenter_.AppendLog(">芯片 ：Flash数据校验成功！");
+  if (!m_differences.empty()) return AskNextDifference();
+  m_presenter.AppendLog(">芯片 ：Flash数据校验成功！");
   EndVerify();
 }
 
@@ -537,9 +537,9 @@ void Engine::CompareOtp(uint8_t code) {
 
 void Engine::ReadReply(uint8_t code) {
   if (code != kResultSuccess) return Fail(code);
-  if (job_.OperationPhase == 0) {
+  if (m_job.OperationPhase == 0) {
     StoreFlashBlock();
-  } else if (IsStm32F2F4(job_)) {
+  } else if (IsStm32F2F4(m_job)) {
     StoreOtp();
   } else {
     StoreEepBlock();
@@ -547,73 +547,73 @@ void Engine::ReadReply(uint8_t code) {
 }
 
 void Engine::ShowFlashAndEepViews() {
-  if (job_.IsStm32) {
-    ShowStm32FlashView(job_, presenter_, job_.RangeStart, job_.RangeEnd);
+  if (m_job.IsStm32) {
+    ShowStm32FlashView(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
   } else {
-    ShowStm8FlashView(job_, presenter_, job_.RangeStart, job_.RangeEnd);
+    ShowStm8FlashView(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
   }
 }
 
 void Engine::StoreFlashBlock() {
   if (!ReplyCarries(kDataBlockLength)) return;
-  StoreImageRows((job_.IsStm32 ? 0U : 0x800U) + 64U * job_.BlockIndex, kRowsPerBlock,
+  StoreImageRows((m_job.IsStm32 ? 0U : 0x800U) + 64U * m_job.BlockIndex, kRowsPerBlock,
                  HexViewId::Flash);
-  job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
-  SetProgress(job_.BlockIndex + 1);
-  if (job_.BlockIndex < job_.BlockCount) return SendReadStep();
+  m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
+  SetProgress(m_job.BlockIndex + 1);
+  if (m_job.BlockIndex < m_job.BlockCount) return SendReadStep();
 
-  presenter_.AppendLog(">芯片 ：Main Flash读取成功！");
-  if (job_.EepSize != 0) {
-    job_.BlockIndex = 0;
-    job_.OperationPhase = 1;
+  m_presenter.AppendLog(">芯片 ：Main Flash读取成功！");
+  if (m_job.EepSize != 0) {
+    m_job.BlockIndex = 0;
+    m_job.OperationPhase = 1;
     return SendReadStep();
   }
   EndOperation(false);
-  if (!job_.OtpLoaded) {
-    job_.OtpLoaded = 1;
-    job_.ObjectLoaded = 1;
+  if (!m_job.OtpLoaded) {
+    m_job.OtpLoaded = 1;
+    m_job.ObjectLoaded = 1;
     ShowFlashAndEepViews();
-    ReportRangesAndChecksums(job_, presenter_, job_.RangeStart, job_.RangeEnd);
+    ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
   }
 }
 
 void Engine::StoreEepBlock() {
   if (!ReplyCarries(kDataBlockLength)) return;
-  const EepRows rows = CurrentEepRows(job_);
+  const EepRows rows = CurrentEepRows(m_job);
   StoreImageRows(rows.first, rows.end - rows.first, HexViewId::Eep);
-  job_.BlockIndex = static_cast<uint16_t>(job_.BlockIndex + 4);
-  if (static_cast<uint32_t>(job_.BlockIndex) * 1024U < job_.EepSize) return SendReadStep();
+  m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
+  if (static_cast<uint32_t>(m_job.BlockIndex) * 1024U < m_job.EepSize) return SendReadStep();
 
-  presenter_.AppendLog(">芯片 ：读取EEP数据成功！");
+  m_presenter.AppendLog(">芯片 ：读取EEP数据成功！");
   EndOperation(false);
-  if (!job_.OtpLoaded) {
-    job_.OtpLoaded = 1;
-    job_.ObjectLoaded = 1;
+  if (!m_job.OtpLoaded) {
+    m_job.OtpLoaded = 1;
+    m_job.ObjectLoaded = 1;
     ShowFlashAndEepViews();
-    ReportRangesAndChecksums(job_, presenter_, job_.RangeStart, job_.RangeEnd);
-    const auto first = static_cast<int32_t>(job_.ChipEepStart);
-    const auto last = static_cast<int32_t>(job_.ChipEepEnd);
-    if (job_.IsStm32) {
-      ShowStm32EepView(job_, presenter_, first, last);
+    ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
+    const auto first = static_cast<int32_t>(m_job.ChipEepStart);
+    const auto last = static_cast<int32_t>(m_job.ChipEepEnd);
+    if (m_job.IsStm32) {
+      ShowStm32EepView(m_job, m_presenter, first, last);
     } else {
-      ShowStm8EepView(job_, presenter_, first, last);
+      ShowStm8EepView(m_job, m_presenter, first, last);
     }
   }
 }
 
 void Engine::StoreOtp() {
   if (!ReplyCarries(kOtpImageSize)) return;
-  std::memcpy(job_.OtpImage.data(), job_.TxPacket.data() + kPayloadOffset, kOtpImageSize);
-  presenter_.AppendLog(">芯片 ：读取OTP数据成功！");
+  std::memcpy(m_job.OtpImage.data(), m_job.TxPacket.data() + kPayloadOffset, kOtpImageSize);
+  m_presenter.AppendLog(">芯片 ：读取OTP数据成功！");
   EndOperation(false);
-  if (!job_.OtpLoaded) {
-    job_.OtpLoaded = 1;
-    job_.EepCheck = GetDorlinCheckSum(job_.OtpImage, 0, kOtpImageSize - 1);
-    job_.EepSum = NegatedByteSum(job_.OtpImage, 0, kOtpImageSize - 1);
-    presenter_.AppendLog(Format(">OTP Data CheckSum  = 0x%04X", job_.EepSum));
-    ShowStm32FlashView(job_, presenter_, job_.RangeStart, job_.RangeEnd);
-    ShowStm32EepView(job_, presenter_, static_cast<int32_t>(job_.ChipEepStart),
-                     static_cast<int32_t>(job_.ChipEepEnd));
+  if (!m_job.OtpLoaded) {
+    m_job.OtpLoaded = 1;
+    m_job.EepCheck = GetDorlinCheckSum(m_job.OtpImage, 0, kOtpImageSize - 1);
+    m_job.EepSum = NegatedByteSum(m_job.OtpImage, 0, kOtpImageSize - 1);
+    m_presenter.AppendLog(Format(">OTP Data CheckSum  = 0x%04X", m_job.EepSum));
+    ShowStm32FlashView(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
+    ShowStm32EepView(m_job, m_presenter, static_cast<int32_t>(m_job.ChipEepStart),
+                     static_cast<int32_t>(m_job.ChipEepEnd));
   }
 }
 
@@ -621,21 +621,21 @@ void Engine::StoreOtp() {
 
 void Engine::WriteOptionReply(uint8_t code) {
   if (!Accepted(code)) return Fail(code);
-  presenter_.AppendLog(">芯片 ：写Option Byte操作成功！");
+  m_presenter.AppendLog(">芯片 ：写Option Byte操作成功！");
   EndOperation(false);
-  if (job_.AutoRunActive) {
+  if (m_job.AutoRunActive) {
     AdvanceSerial();
-    ++job_.OnlineCount;
-    presenter_.SetStatusPanel(3, Format("联机计数器：%d", job_.OnlineCount));
+    ++m_job.OnlineCount;
+    m_presenter.SetStatusPanel(3, Format("联机计数器：%d", m_job.OnlineCount));
   }
 }
 
 void Engine::ReadOptionReply(uint8_t code) {
   if (!Accepted(code)) return Fail(code);
-  const bool stm8 = controls_.RadioButtonSTM8x;
-  if (!ReplyCarries(OptionReadBackLength(job_, stm8))) return;
+  const bool stm8 = m_controls.RadioButtonSTM8x;
+  if (!ReplyCarries(OptionReadBackLength(m_job, stm8))) return;
   EndOperation(false);
-  StoreOptionReadBack(job_, stm8, ReplyPayload(), presenter_);
+  StoreOptionReadBack(m_job, stm8, ReplyPayload(), m_presenter);
   ShowOptionByte1Click();
 }
 
@@ -643,14 +643,14 @@ void Engine::ChipIdReply(uint8_t code) {
   if (code != kResultSuccess) return Fail(code);
   if (!ReplyCarries(12)) return;
   std::string uid;
-  for (std::size_t i = 0; i < 12; ++i) uid += Format("%02x ", job_.TxPacket[kPayloadOffset + i]);
-  presenter_.AppendLog(Format(">芯片 ：UID=%s", uid.c_str()));
+  for (std::size_t i = 0; i < 12; ++i) uid += Format("%02x ", m_job.TxPacket[kPayloadOffset + i]);
+  m_presenter.AppendLog(Format(">芯片 ：UID=%s", uid.c_str()));
   EndOperation(false);
 }
 
 void Engine::WriteOtpReply(uint8_t code) {
   if (!Accepted(code)) return Fail(code);
-  presenter_.AppendLog(">芯片 ：写OTP数据操作成功！");
+  m_presenter.AppendLog(">芯片 ：写OTP数据操作成功！");
   EndOperation(false);
 }
 

@@ -18,16 +18,16 @@ constexpr uint32_t kRowsPerBlock = kDataBlockLength / 16;
 }  // namespace
 
 bool Engine::EepEnabledWithData() const {
-  return controls_.EnWrtEep && job_.EepSize != 0;
+  return m_controls.EnWrtEep && m_job.EepSize != 0;
 }
 
 void Engine::WriteHeader(uint8_t code, uint16_t argument, uint16_t payloadLength) {
-  auto& p = job_.TxPacket;
+  auto& p = m_job.TxPacket;
   p[0] = code;
   PutU16(p, 1, argument);
   p[3] = kRequestMarker;
-  p[4] = job_.SeriesCode;
-  p[5] = job_.ChipIndex;
+  p[4] = m_job.SeriesCode;
+  p[5] = m_job.ChipIndex;
   PutU16(p, 6, payloadLength);
 }
 
@@ -41,50 +41,51 @@ void Engine::WriteHeader(uint8_t code, uint16_t argument, uint16_t payloadLength
 // (* only with EEPROM writing on and an EEPROM present; the interface byte then also carries
 //    ExtraAreaFlag in its high nibble.)
 void Engine::BuildJobDescriptor() {
-  auto& p = job_.TxPacket;
+  auto& p = m_job.TxPacket;
   std::fill(p.begin() + kDescriptorOffset, p.begin() + kDataAfterDescriptor, uint8_t{0});
   const bool eep = EepEnabledWithData();
   p[11] = kRequestMarker;
-  p[12] = job_.SeriesCode;
-  p[13] = job_.ChipIndex;
-  PutU32(p, 24, static_cast<uint32_t>(job_.FlashSizeKB) * 1024U);
-  PutU16(p, 28, job_.FlashSizeKB);
-  PutU16(p, 30, job_.FlashKBCopy);
-  PutU16(p, 32, job_.KBUnit);
-  PutU16(p, 34, eep ? job_.EepSize : 0);
+  p[12] = m_job.SeriesCode;
+  p[13] = m_job.ChipIndex;
+  PutU32(p, 24, static_cast<uint32_t>(m_job.FlashSizeKB) * 1024U);
+  PutU16(p, 28, m_job.FlashSizeKB);
+  PutU16(p, 30, m_job.FlashKBCopy);
+  PutU16(p, 32, m_job.KBUnit);
+  PutU16(p, 34, eep ? m_job.EepSize : 0);
   p[37] = 1;
-  PutU16(p, 38, eep ? static_cast<uint16_t>(job_.ChipEepStart) : 0);
-  p[40] = job_.ProgramFlags;
-  p[41] =
-      eep ? static_cast<uint8_t>(job_.ExtraAreaFlag * 16 + job_.InterfaceCode) : job_.InterfaceCode;
-  p[42] = job_.PowerResetMode;
-  p[50] = job_.VddSettleTime;
-  p[51] = job_.ResetSettleTime;
-  PutU16(p, 56, job_.FlashCheck);
-  PutU16(p, 58, job_.FlashSum);
-  PutU16(p, 60, job_.EepCheck);
-  PutU16(p, 62, job_.EepSum);
-  PutU16(p, 64, job_.OptionCheck);
-  PutU16(p, 66, job_.OptionSum);
+  PutU16(p, 38, eep ? static_cast<uint16_t>(m_job.ChipEepStart) : 0);
+  p[40] = m_job.ProgramFlags;
+  p[41] = eep ? static_cast<uint8_t>(m_job.ExtraAreaFlag * 16 + m_job.InterfaceCode)
+              : m_job.InterfaceCode;
+  p[42] = m_job.PowerResetMode;
+  p[50] = m_job.VddSettleTime;
+  p[51] = m_job.ResetSettleTime;
+  PutU16(p, 56, m_job.FlashCheck);
+  PutU16(p, 58, m_job.FlashSum);
+  PutU16(p, 60, m_job.EepCheck);
+  PutU16(p, 62, m_job.EepSum);
+  PutU16(p, 64, m_job.OptionCheck);
+  PutU16(p, 66, m_job.OptionSum);
 }
 
 // 256 consecutive image rows from firstRow; each row wraps on its own so that no block can
 // reach past the image.
 void Engine::CopyImageRows(uint32_t firstRow, std::size_t packetOffset) {
-  const uint32_t mask = ImageRowMask(job_.IsStm32 != 0);
+  const uint32_t mask = ImageRowMask(m_job.IsStm32 != 0);
   for (uint32_t i = 0; i < kRowsPerBlock; ++i) {
     const uint32_t row = (firstRow + i) & mask;
-    std::memcpy(job_.TxPacket.data() + packetOffset + 16 * i, job_.MainImage.data() + row * 16, 16);
+    std::memcpy(m_job.TxPacket.data() + packetOffset + 16 * i, m_job.MainImage.data() + row * 16,
+                16);
   }
 }
 
 void Engine::FinishAndSend(uint16_t payloadLength) {
   const uint32_t last = 7U + payloadLength;
-  const uint16_t check = CalcPacketCheck(job_.TxPacket, 0, last);
-  PutU16(job_.TxPacket, last + 1, check);
-  const std::span<const uint8_t> packet(job_.TxPacket.data(), payloadLength + 10U);
-  const uint16_t frameLength = EncodeFrame(packet, job_.TxFrame);
-  link_.Write(std::span<const uint8_t>(job_.TxFrame.data(), frameLength));
+  const uint16_t check = CalcPacketCheck(m_job.TxPacket, 0, last);
+  PutU16(m_job.TxPacket, last + 1, check);
+  const std::span<const uint8_t> packet(m_job.TxPacket.data(), payloadLength + 10U);
+  const uint16_t frameLength = EncodeFrame(packet, m_job.TxFrame);
+  m_link.Write(std::span<const uint8_t>(m_job.TxFrame.data(), frameLength));
 }
 
 void Engine::SendChipCommand(uint8_t code, uint16_t argument) {
@@ -97,7 +98,7 @@ void Engine::SendProgramBlock(uint8_t code, uint16_t blockIndex, uint32_t areaSt
   constexpr uint16_t length = kJobDescriptorLength + kDataBlockLength;
   WriteHeader(code, blockIndex, length);
   BuildJobDescriptor();
-  CopyImageRows(ImageRowOf(areaStart, job_.IsStm32 != 0) + 64U * blockIndex, kDataAfterDescriptor);
+  CopyImageRows(ImageRowOf(areaStart, m_job.IsStm32 != 0) + 64U * blockIndex, kDataAfterDescriptor);
   FinishAndSend(length);
 }
 
@@ -106,7 +107,7 @@ void Engine::SendOtpBlock(uint8_t lowArgument) {
   WriteHeader(kCmdProgramEeprom, static_cast<uint16_t>(kOtpArgumentHigh << 8 | lowArgument),
               length);
   BuildJobDescriptor();
-  std::memcpy(job_.TxPacket.data() + kDataAfterDescriptor, job_.OtpImage.data(), kOtpImageSize);
+  std::memcpy(m_job.TxPacket.data() + kDataAfterDescriptor, m_job.OtpImage.data(), kOtpImageSize);
   FinishAndSend(length);
 }
 
@@ -114,50 +115,50 @@ void Engine::SendOptionBytes() {
   constexpr uint16_t length = kJobDescriptorLength + kOptionImageSize;
   WriteHeader(kCmdChip, kSubWriteOptions, length);
   BuildJobDescriptor();
-  std::memcpy(job_.TxPacket.data() + kDataAfterDescriptor, job_.OptionImage.data(),
+  std::memcpy(m_job.TxPacket.data() + kDataAfterDescriptor, m_job.OptionImage.data(),
               kOptionImageSize);
   FinishAndSend(length);
 }
 
 void Engine::SendDownloadBlock(uint8_t code, uint16_t blockIndex, uint32_t areaStart) {
   WriteHeader(code, blockIndex, kDataBlockLength);
-  CopyImageRows(ImageRowOf(areaStart, job_.IsStm32 != 0) + 64U * blockIndex, kDescriptorOffset);
+  CopyImageRows(ImageRowOf(areaStart, m_job.IsStm32 != 0) + 64U * blockIndex, kDescriptorOffset);
   FinishAndSend(kDataBlockLength);
 }
 
 void Engine::SendDownloadEepBlock(uint16_t argument) {
   WriteHeader(kCmdDownloadFlash, argument, kDataBlockLength);
-  const uint16_t block = static_cast<uint16_t>(argument - job_.BlockCount);
+  const uint16_t block = static_cast<uint16_t>(argument - m_job.BlockCount);
   CopyImageRows(0x8000U + 64U * block, kDescriptorOffset);
   FinishAndSend(kDataBlockLength);
 }
 
 void Engine::SendReadStep() {
-  job_.ReplyTimeout = 300;
-  SendChipCommand(job_.OperationPhase == 0 ? kCmdReadFlash : kCmdReadEeprom, job_.BlockIndex);
+  m_job.ReplyTimeout = 300;
+  SendChipCommand(m_job.OperationPhase == 0 ? kCmdReadFlash : kCmdReadEeprom, m_job.BlockIndex);
 }
 
 void Engine::SendDownloadStep() {
-  job_.ReplyTimeout = 300;
-  if (job_.OperationPhase == 0) {
+  m_job.ReplyTimeout = 300;
+  if (m_job.OperationPhase == 0) {
     SendConfigBlock(kCmdConfigBlock, 0);
-  } else if (job_.OperationPhase == 1) {
-    SendDownloadBlock(kCmdDownloadEeprom, job_.BlockIndex, job_.ChipEepStart);
+  } else if (m_job.OperationPhase == 1) {
+    SendDownloadBlock(kCmdDownloadEeprom, m_job.BlockIndex, m_job.ChipEepStart);
   } else {
-    SendDownloadBlock(kCmdDownloadFlash, job_.BlockIndex,
-                      job_.IsStm32 ? kStm32FlashBase : job_.ChipFlashStart);
+    SendDownloadBlock(kCmdDownloadFlash, m_job.BlockIndex,
+                      m_job.IsStm32 ? kStm32FlashBase : m_job.ChipFlashStart);
   }
 }
 
 void Engine::SendProgramStep() {
-  job_.ReplyTimeout = 1000;
-  if (job_.OperationPhase == 0) {
-    SendProgramBlock(kCmdProgramFlash, job_.BlockIndex,
-                     job_.IsStm32 ? kStm32FlashBase : job_.ChipFlashStart);
-  } else if (IsStm32F2F4(job_)) {
+  m_job.ReplyTimeout = 1000;
+  if (m_job.OperationPhase == 0) {
+    SendProgramBlock(kCmdProgramFlash, m_job.BlockIndex,
+                     m_job.IsStm32 ? kStm32FlashBase : m_job.ChipFlashStart);
+  } else if (IsStm32F2F4(m_job)) {
     SendOtpBlock(0);
   } else {
-    SendProgramBlock(kCmdProgramEeprom, job_.BlockIndex, job_.ChipEepStart);
+    SendProgramBlock(kCmdProgramEeprom, m_job.BlockIndex, m_job.ChipEepStart);
   }
 }
 

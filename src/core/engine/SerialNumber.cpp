@@ -20,54 +20,54 @@ std::string SerialText(uint32_t value, bool decimal) {
 void Engine::CheckBoxSNClick() {
   for (const char* control : {control::AddrEdit, control::SNEdit, control::GainEdit,
                               control::SNOrderChk, control::ChkBoxPCSN}) {
-    presenter_.SetControlEnabled(control, controls_.CheckBoxSN);
+    m_presenter.SetControlEnabled(control, m_controls.CheckBoxSN);
   }
-  job_.SnEnabled = controls_.CheckBoxSN ? 0x0F : 0;
+  m_job.SnEnabled = m_controls.CheckBoxSN ? 0x0F : 0;
 }
 
 void Engine::SNOrderChkClick() {
-  if (controls_.SNOrderChk) {
-    job_.ProgramFlags |= 0x20;
+  if (m_controls.SNOrderChk) {
+    m_job.ProgramFlags |= 0x20;
   } else {
-    job_.ProgramFlags &= static_cast<uint8_t>(~0x20);
+    m_job.ProgramFlags &= static_cast<uint8_t>(~0x20);
   }
 }
 
 void Engine::ChkBoxSNDPClick() {
-  const auto value = ParseInteger64(controls_.SNEdit);
+  const auto value = ParseInteger64(m_controls.SNEdit);
   if (!value) {
-    presenter_.ShowInformation(NotAnIntegerMessage(controls_.SNEdit));
+    m_presenter.ShowInformation(NotAnIntegerMessage(m_controls.SNEdit));
     return;
   }
-  controls_.SNEdit = SerialText(static_cast<uint32_t>(*value), controls_.ChkBoxSNDP);
-  presenter_.SetControlText(control::SNEdit, controls_.SNEdit);
+  m_controls.SNEdit = SerialText(static_cast<uint32_t>(*value), m_controls.ChkBoxSNDP);
+  m_presenter.SetControlText(control::SNEdit, m_controls.SNEdit);
 }
 
 void Engine::WriteSerialToImage(uint8_t isStm32) {
   const bool stm32 = isStm32 == 1;
   const uint32_t base = stm32 ? kStm32FlashBase : 0;
-  const HexViewId view = job_.SnAddress >= 0x8000 ? HexViewId::Flash : HexViewId::Eep;
+  const HexViewId view = m_job.SnAddress >= 0x8000 ? HexViewId::Flash : HexViewId::Eep;
   for (uint32_t i = 0; i < 4; ++i) {
-    const uint8_t byte = static_cast<uint8_t>(job_.SnValue >> (8 * i));
-    const uint32_t address = controls_.SNOrderChk ? job_.SnAddress + 3 - i : job_.SnAddress + i;
+    const uint8_t byte = static_cast<uint8_t>(m_job.SnValue >> (8 * i));
+    const uint32_t address = m_controls.SNOrderChk ? m_job.SnAddress + 3 - i : m_job.SnAddress + i;
     const uint32_t offset = ImageOffsetOf(address, stm32);
-    job_.MainImage[offset] = byte;
-    presenter_.RefreshHexViewRows(view, offset & ~0xFU);
+    m_job.MainImage[offset] = byte;
+    m_presenter.RefreshHexViewRows(view, offset & ~0xFU);
   }
-  RefreshFlashViewRows(job_, presenter_, ImageOffsetOf(job_.SnAddress, stm32) & ~0xFU);
+  RefreshFlashViewRows(m_job, m_presenter, ImageOffsetOf(m_job.SnAddress, stm32) & ~0xFU);
 
-  const uint32_t first = static_cast<uint32_t>(job_.RangeStart) - base;
-  const uint32_t last = static_cast<uint32_t>(job_.RangeEnd) - base;
-  job_.FlashCheck = GetDorlinCheckSum(job_.MainImage, first, last);
-  job_.FlashSum = NegatedByteSum(job_.MainImage, first, last);
-  presenter_.AppendLog(Format(">主 Flash CheckSum  = 0x%08X", job_.FlashSum));
+  const uint32_t first = static_cast<uint32_t>(m_job.RangeStart) - base;
+  const uint32_t last = static_cast<uint32_t>(m_job.RangeEnd) - base;
+  m_job.FlashCheck = GetDorlinCheckSum(m_job.MainImage, first, last);
+  m_job.FlashSum = NegatedByteSum(m_job.MainImage, first, last);
+  m_presenter.AppendLog(Format(">主 Flash CheckSum  = 0x%08X", m_job.FlashSum));
 }
 
 void Engine::AdvanceSerial() {
-  if (!(controls_.ChkBoxPCSN && controls_.CheckBoxSN)) return;
-  job_.SnValue += job_.SnIncrement;
-  controls_.SNEdit = SerialText(job_.SnValue, controls_.ChkBoxSNDP);
-  presenter_.SetControlText(control::SNEdit, controls_.SNEdit);
+  if (!(m_controls.ChkBoxPCSN && m_controls.CheckBoxSN)) return;
+  m_job.SnValue += m_job.SnIncrement;
+  m_controls.SNEdit = SerialText(m_job.SnValue, m_controls.ChkBoxSNDP);
+  m_presenter.SetControlText(control::SNEdit, m_controls.SNEdit);
 }
 
 }  // namespace tarkon

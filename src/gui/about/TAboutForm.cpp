@@ -18,17 +18,17 @@ TAboutForm::TAboutForm(QWidget* parent)
   title.setBold(true);
   title.setPointSizeF(title.pointSizeF() * 1.4);
   m_ui->ProductName->setFont(title);
-  m_ui->Version->setText(versionText());
-  m_ui->ReleaseDate->setText(releaseDateText());
+  m_ui->Version->setText(VersionText());
+  m_ui->ReleaseDate->setText(ReleaseDateText());
   connect(m_ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TAboutForm::~TAboutForm() = default;
 
-QString TAboutForm::versionText() {
+QString TAboutForm::VersionText() {
   return tr("Version %1").arg(QStringLiteral(TARKON_VERSION));
 }
 
-QString TAboutForm::releaseDateText() {
+QString TAboutForm::ReleaseDateText() {
   return tr("Date %1").arg(QStringLiteral(TARKON_RELEASE_DATE));
 }

@@ -16,8 +16,8 @@ class TAboutForm : public QDialog {
   explicit TAboutForm(QWidget* parent = nullptr);
   ~TAboutForm() override;
 
-  static QString versionText();
-  static QString releaseDateText();
+  static QString VersionText();
+  static QString ReleaseDateText();
 
  private:
   std::unique_ptr<Ui::TAboutForm> m_ui;

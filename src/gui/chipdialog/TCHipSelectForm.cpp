@@ -48,15 +48,15 @@ TCHipSelectForm::TCHipSelectForm(tarkon::Engine& engine, QWidget* parent)
 
 TCHipSelectForm::~TCHipSelectForm() = default;
 
-QString TCHipSelectForm::selectedChipText() const {
+QString TCHipSelectForm::SelectedChipText() const {
   return m_ui->EditSelChip->text();
 }
 
-int TCHipSelectForm::seriesPosition() const {
+int TCHipSelectForm::SeriesPosition() const {
   return PositionOf(m_ui->ListBoxSeries->currentItem());
 }
 
-int TCHipSelectForm::chipPosition() const {
+int TCHipSelectForm::ChipPosition() const {
   return PositionOf(m_ui->ListBoxChips->currentItem());
 }
 
@@ -72,35 +72,35 @@ void TCHipSelectForm::FormShow() {
     const QSignalBlocker blocker(m_ui->EditFilter);
     m_ui->EditFilter->clear();
   }
-  fillSeriesList();
+  FillSeriesList();
 }
 
 void TCHipSelectForm::EditFilterChange() {
-  fillSeriesList();
+  FillSeriesList();
 }
 
-bool TCHipSelectForm::chipMatches(const tarkon::ChipSeries& series, std::string_view chip) const {
+bool TCHipSelectForm::ChipMatches(const tarkon::ChipSeries& series, std::string_view chip) const {
   const QString filter = m_ui->EditFilter->text().trimmed();
   return filter.isEmpty() || ToQString(chip).contains(filter, Qt::CaseInsensitive) ||
          ToQString(series.name).contains(filter, Qt::CaseInsensitive);
 }
 
-bool TCHipSelectForm::seriesMatches(const tarkon::ChipSeries& series) const {
+bool TCHipSelectForm::SeriesMatches(const tarkon::ChipSeries& series) const {
   for (const auto chip : series.chips) {
-    if (chipMatches(series, chip)) return true;
+    if (ChipMatches(series, chip)) return true;
   }
   return false;
 }
 
 // Fills the series list of the family (the matching ones under a filter), highlights the first
 // and fills its chips.
-void TCHipSelectForm::fillSeriesList() {
+void TCHipSelectForm::FillSeriesList() {
   {
     const QSignalBlocker blocker(m_ui->ListBoxSeries);
     m_ui->ListBoxSeries->clear();
     const auto seriesList = tarkon::CatalogueSeries(m_model.family());
     for (std::size_t position = 0; position < seriesList.size(); ++position) {
-      if (!seriesMatches(seriesList[position])) continue;
+      if (!SeriesMatches(seriesList[position])) continue;
       auto* item = new QListWidgetItem(ToQString(seriesList[position].name));
       item->setData(kPositionRole, static_cast<int>(position));
       m_ui->ListBoxSeries->addItem(item);  // the list owns the item
@@ -111,7 +111,7 @@ void TCHipSelectForm::fillSeriesList() {
 }
 
 void TCHipSelectForm::ListBoxSeriesClick() {
-  const int series = seriesPosition();
+  const int series = SeriesPosition();
   {
     const QSignalBlocker blocker(m_ui->ListBoxChips);
     m_ui->ListBoxChips->clear();
@@ -119,7 +119,7 @@ void TCHipSelectForm::ListBoxSeriesClick() {
       m_model.ListBoxSeriesClick(static_cast<uint8_t>(series));
       const tarkon::ChipSeries& entry = *tarkon::CatalogueSeriesAt(m_model.family(), series);
       for (std::size_t position = 0; position < entry.chips.size(); ++position) {
-        if (!chipMatches(entry, entry.chips[position])) continue;
+        if (!ChipMatches(entry, entry.chips[position])) continue;
         auto* item = new QListWidgetItem(ToQString(entry.chips[position]));
         item->setData(kPositionRole, static_cast<int>(position));
         m_ui->ListBoxChips->addItem(item);
@@ -133,7 +133,7 @@ void TCHipSelectForm::ListBoxSeriesClick() {
 }
 
 void TCHipSelectForm::ListBoxChipsClick() {
-  const int chip = chipPosition();
+  const int chip = ChipPosition();
   if (chip < 0) {
     m_model.ListBoxChipsClick(tarkon::kNoSelection);
     return;
@@ -143,7 +143,7 @@ void TCHipSelectForm::ListBoxChipsClick() {
 }
 
 void TCHipSelectForm::BitBtnOKClick() {
-  if (seriesPosition() < 0) return;
-  m_model.setEditSelChip(m_ui->EditSelChip->text().toStdString());
+  if (SeriesPosition() < 0) return;
+  m_model.SetEditSelChip(m_ui->EditSelChip->text().toStdString());
   tarkon::BitBtnOKClick(m_model.choice(), m_engine.job());
 }

@@ -4,8 +4,8 @@
 //
 // Contract with the main window (DevButtonClick):
 //   1. set engine.job().ChipDialogFamily (1 for STM32, else 0) and call exec();
-//   2. on Accepted: engine.ApplyChipDialogChoice(seriesPosition(), chipPosition(),
-//      selectedChipText().toStdString()). It writes the same values again, puts the name into
+//   2. on Accepted: engine.ApplyChipDialogChoice(SeriesPosition(), ChipPosition(),
+//      SelectedChipText().toStdString()). It writes the same values again, puts the name into
 //      MCUNameEdit (running the chip change when the name differs) and sets lbFlashSize and
 //      lbEEPSize;
 //   3. on Rejected nothing more: values written by a double click stay, MCUNameEdit and
@@ -35,10 +35,10 @@ class TCHipSelectForm : public QDialog {
   ~TCHipSelectForm() override;
 
   // The text of EditSelChip: the highlighted chip's name, or what the user typed.
-  QString selectedChipText() const;
+  QString SelectedChipText() const;
   // Catalogue positions of the highlighted series and chip; -1 when nothing is highlighted.
-  int seriesPosition() const;
-  int chipPosition() const;
+  int SeriesPosition() const;
+  int ChipPosition() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -50,9 +50,9 @@ class TCHipSelectForm : public QDialog {
   void BitBtnOKClick();
   void EditFilterChange();
 
-  void fillSeriesList();
-  bool chipMatches(const tarkon::ChipSeries& series, std::string_view chip) const;
-  bool seriesMatches(const tarkon::ChipSeries& series) const;
+  void FillSeriesList();
+  bool ChipMatches(const tarkon::ChipSeries& series, std::string_view chip) const;
+  bool SeriesMatches(const tarkon::ChipSeries& series) const;
 
   std::unique_ptr<Ui::TCHipSelectForm> m_ui;
   tarkon::Engine& m_engine;

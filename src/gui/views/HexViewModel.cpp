@@ -49,21 +49,21 @@ QVariant HexViewModel::headerData(int section, Qt::Orientation orientation, int 
   return QStringLiteral("  ") + QString::number(section - kFirstByteColumn, 16).toUpper();
 }
 
-void HexViewModel::showLayout(const tarkon::HexViewLayout& layout) {
+void HexViewModel::ShowLayout(const tarkon::HexViewLayout& layout) {
   beginResetModel();
   m_layout = layout;
   endResetModel();
 }
 
-void HexViewModel::refreshRows(uint32_t imageOffset) {
+void HexViewModel::RefreshRows(uint32_t imageOffset) {
   // Serial numbers and read-backs write MainImage; the OTP view shows another image.
   if (m_layout.source != tarkon::ViewSource::MainImage) return;
   const uint32_t imageRow = imageOffset / 16;
-  refreshImageRow(imageRow);
-  refreshImageRow((imageRow + 1) & m_layout.rowMask);
+  RefreshImageRow(imageRow);
+  RefreshImageRow((imageRow + 1) & m_layout.rowMask);
 }
 
-void HexViewModel::refreshImageRow(uint32_t imageRow) {
+void HexViewModel::RefreshImageRow(uint32_t imageRow) {
   const auto row = tarkon::ViewRowOfImageOffset(m_layout, imageRow * 16);
   if (!row) return;
   const int r = static_cast<int>(*row);

@@ -31,16 +31,16 @@ class HexViewModel : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
 
   // The view shows this run of image rows from now on (rowCount 0: the header only).
-  void showLayout(const tarkon::HexViewLayout& layout);
+  void ShowLayout(const tarkon::HexViewLayout& layout);
   // MainImage changed in the rows at imageOffset and imageOffset + 16 (16-aligned): the view
   // rows that show them are repainted; rows the view does not show are left alone.
-  void refreshRows(uint32_t imageOffset);
+  void RefreshRows(uint32_t imageOffset);
 
   const tarkon::HexViewLayout& layout() const { return m_layout; }
 
  private:
   std::span<const uint8_t> image() const;
-  void refreshImageRow(uint32_t imageRow);
+  void RefreshImageRow(uint32_t imageRow);
 
   const tarkon::JobState& m_job;
   tarkon::HexViewLayout m_layout;

@@ -74,7 +74,7 @@ TEST_F(ChipSelection, TypedNameDecidesOnlyTheFlashSize) {
   dialog.FormShow(kFamilyStm32);
   dialog.ListBoxSeriesClick(15);  // STM32F427xx
   dialog.ListBoxChipsClick(2);    // STM32F427VG
-  dialog.setEditSelChip("STM32F429ZI");
+  dialog.SetEditSelChip("STM32F429ZI");
   ASSERT_TRUE(dialog.BitBtnOKClick(job));
   EXPECT_EQ(job.SeriesCode, 0x49);
   EXPECT_EQ(job.ChipIndex, 2);
@@ -83,27 +83,27 @@ TEST_F(ChipSelection, TypedNameDecidesOnlyTheFlashSize) {
 
   // STM8S105C6 highlighted, an STM8L101 name typed: still an STM8S105 by code and EEPROM.
   Pick(kFamilyStm8, "STM8S105C6");
-  dialog.setEditSelChip("STM8L101F3");
+  dialog.SetEditSelChip("STM8L101F3");
   ASSERT_TRUE(dialog.BitBtnOKClick(job));
   EXPECT_EQ(job.SeriesCode, 0xD6);
   EXPECT_EQ(job.FlashSizeKB, 8);
   EXPECT_EQ(job.EepSize, 1024);
 
   // A name no rule knows is accepted with 0 KB.
-  dialog.setEditSelChip("STM8X105C6");
+  dialog.SetEditSelChip("STM8X105C6");
   ASSERT_TRUE(dialog.BitBtnOKClick(job));
   EXPECT_EQ(job.FlashSizeKB, 0);
   EXPECT_EQ(FlashSizeLabelText(job.FlashSizeKB), "0K");
 
   // The AudioH size goes by position, whatever is typed.
   Pick(kFamilyStm8, "STM8AudioH78");
-  dialog.setEditSelChip("STM8S208RB");
+  dialog.SetEditSelChip("STM8S208RB");
   ASSERT_TRUE(dialog.BitBtnOKClick(job));
   EXPECT_EQ(job.FlashSizeKB, 48);
 
   // Typed STM32 names shorter than the size letter get 1024 KB; the L1 EEPROM follows it.
   Pick(kFamilyStm32, "STM32L151C6");
-  dialog.setEditSelChip("STM32L151");
+  dialog.SetEditSelChip("STM32L151");
   ASSERT_TRUE(dialog.BitBtnOKClick(job));
   EXPECT_EQ(job.FlashSizeKB, 1024);
   EXPECT_EQ(job.EepSize, 12288);
@@ -111,17 +111,17 @@ TEST_F(ChipSelection, TypedNameDecidesOnlyTheFlashSize) {
 
 TEST_F(ChipSelection, DialogOpensOnTheFirstSeriesAndChipOfTheFamily) {
   dialog.FormShow(kFamilyStm8);
-  const auto stm8 = dialog.seriesNames();
+  const auto stm8 = dialog.SeriesNames();
   ASSERT_EQ(stm8.size(), 7u);
   EXPECT_EQ(stm8.front(), "STM8AF5xxx");
   EXPECT_EQ(stm8.back(), "STM8ALxxx");
   EXPECT_EQ(dialog.seriesPosition(), 0);
   EXPECT_EQ(dialog.chipPosition(), 0);
-  EXPECT_EQ(dialog.chipNames().size(), 17u);
+  EXPECT_EQ(dialog.ChipNames().size(), 17u);
   EXPECT_EQ(dialog.editSelChip(), "STM8AF5168");
 
   dialog.ListBoxSeriesClick(4);
-  EXPECT_EQ(dialog.chipNames().size(), 37u);
+  EXPECT_EQ(dialog.ChipNames().size(), 37u);
   EXPECT_EQ(dialog.chipPosition(), 0);
   EXPECT_EQ(dialog.editSelChip(), "STM8L051F3");
   dialog.ListBoxChipsClick(12);
@@ -129,7 +129,7 @@ TEST_F(ChipSelection, DialogOpensOnTheFirstSeriesAndChipOfTheFamily) {
 
   // Reopening forgets the previous choice; the other family has its own list.
   dialog.FormShow(kFamilyStm32);
-  const auto stm32 = dialog.seriesNames();
+  const auto stm32 = dialog.SeriesNames();
   ASSERT_EQ(stm32.size(), 21u);
   EXPECT_EQ(stm32[16], "STM32Lxxxx");
   EXPECT_EQ(dialog.seriesPosition(), 0);
@@ -169,7 +169,7 @@ TEST_F(ChipSelection, NoHighlightedChipGivesIndex255) {
     dialog.FormShow(c.family);
     dialog.ListBoxSeriesClick(c.series);
     dialog.ListBoxChipsClick(kNoSelection);
-    dialog.setEditSelChip(c.typed);
+    dialog.SetEditSelChip(c.typed);
     ASSERT_TRUE(dialog.BitBtnOKClick(job));
     EXPECT_EQ(job.ChipIndex, 255);
     EXPECT_EQ(job.SeriesCode, c.code);
@@ -186,8 +186,8 @@ TEST_F(ChipSelection, ASeriesOutsideTheFamilyWritesNothing) {
   EXPECT_FALSE(BitBtnOKClick({kFamilyStm8, 7, 0, "STM8S105C6"}, job));
   EXPECT_FALSE(BitBtnOKClick({2, 0, 0, "STM8S105C6"}, job));
   dialog.FormShow(2);
-  EXPECT_TRUE(dialog.seriesNames().empty());
-  EXPECT_TRUE(dialog.chipNames().empty());
+  EXPECT_TRUE(dialog.SeriesNames().empty());
+  EXPECT_TRUE(dialog.ChipNames().empty());
   EXPECT_FALSE(dialog.BitBtnOKClick(job));
   EXPECT_EQ(job.SeriesCode, 0x07);
   EXPECT_EQ(job.FlashSizeKB, 64);
