@@ -8,6 +8,10 @@ ExitStatus RunIdentify(Session& session) {
   const auto& connected = session.presenter().connected();
   session.presenter().Note("Programmer on " + session.portName() + ": " +
                            (connected ? connected->model : std::string()));
+  session.presenter().Note(session.link().lowLatency() == LowLatency::On
+                               ? "Low-latency delivery: on (the driver passes replies on at once)."
+                               : "Low-latency delivery: not available on this port; replies "
+                                 "arrive as fast as its driver passes them on.");
   return ExitStatus::Success;
 }
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "core/link/Protocol.h"
 #include "core/base/JobState.h"
+#include "core/link/Protocol.h"
 
 namespace tarkon {
 

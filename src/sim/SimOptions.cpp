@@ -38,7 +38,11 @@ std::string SimUsage() {
          "  --hangup-after N      drop the line after N requests\n"
          "  --log                 one line per request on stderr\n"
          "  --timeout-s N         stop after N seconds (default 600)\n"
-         "  --exit-on-close       stop when the host closes the port\n";
+         "  --exit-on-close       stop when the host closes the port\n"
+         "  --pace                carry bytes at the line's rate (1,000,000 baud, 11 bits a\n"
+         "                        byte, each way); the line time is printed on exit\n"
+         "  --latency-ms N        hold every reply N ms after its last byte, as a USB\n"
+         "                        adapter's latency timer does\n";
 }
 
 bool ParseSimOptions(std::span<const std::string_view> args, SimOptions& options,
@@ -101,6 +105,11 @@ bool ParseSimOptions(std::span<const std::string_view> args, SimOptions& options
       options.timeoutS = static_cast<uint32_t>(v);
     } else if (arg == "--exit-on-close") {
       options.exitOnClose = true;
+    } else if (arg == "--pace") {
+      options.pace = true;
+    } else if (arg == "--latency-ms") {
+      if (!number(10'000, v)) return false;
+      options.latencyMs = static_cast<uint32_t>(v);
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {

@@ -15,6 +15,8 @@ struct SimOptions {
   bool log = false;          // one line per request on stderr
   uint32_t timeoutS = 600;   // the program ends by itself after this long
   bool exitOnClose = false;  // and when the host closes the port, once it has used it
+  bool pace = false;         // bytes cross at the real line's rate, 11 us a byte each way
+  uint32_t latencyMs = 0;    // replies reach the host this long after their last byte
   bool help = false;
 };
 

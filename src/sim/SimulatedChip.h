@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "core/link/Protocol.h"
 #include "core/base/JobState.h"
+#include "core/link/Protocol.h"
 
 namespace tarkon {
 

@@ -17,15 +17,16 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/LinePacer.h"
 #include "sim/SimOptions.h"
 #include "sim/SimulatedProgrammer.h"
 
 namespace {
 
-uint64_t MonotonicMs() {
+uint64_t MonotonicUs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000U + static_cast<uint64_t>(ts.tv_nsec) / 1000000U;
+  return static_cast<uint64_t>(ts.tv_sec) * 1'000'000U + static_cast<uint64_t>(ts.tv_nsec) / 1000U;
 }
 
 // Opens the terminal side ourselves: in raw mode (no echo of our replies, no line editing of
@@ -97,28 +98,44 @@ int main(int argc, char** argv) {
     });
   }
 
-  const uint64_t start = MonotonicMs();
-  const uint64_t deadline = start + static_cast<uint64_t>(options.timeoutS) * 1000U;
+  // Without --pace and --latency-ms the pacer hands every byte on at once.
+  tarkon::LinePacer line(options.pace ? tarkon::kLineByteUs : 0,
+                         static_cast<uint64_t>(options.latencyMs) * 1000U);
+  const uint64_t start = MonotonicUs();
+  const uint64_t deadline = start + static_cast<uint64_t>(options.timeoutS) * 1'000'000U;
   std::deque<std::vector<uint8_t>> out;  // each piece goes out in a write of its own
   bool hostSeen = false;
   std::vector<uint8_t> buffer(4096);
 
   for (;;) {
-    const uint64_t now = MonotonicMs();
+    const uint64_t now = MonotonicUs();
     if (now >= deadline) break;
-    for (auto& chunk : programmer.TakeDue(now - start)) out.push_back(std::move(chunk));
-    if (programmer.HungUp() && out.empty()) {
+    const uint64_t elapsedUs = now - start;
+    const std::vector<uint8_t> arrived = line.TakeForProgrammer(elapsedUs);
+    if (!arrived.empty()) programmer.Receive(arrived, elapsedUs / 1000U);
+    for (auto& chunk : programmer.TakeDue(elapsedUs / 1000U)) {
+      line.FromProgrammer(elapsedUs, std::move(chunk));
+    }
+    for (auto& chunk : line.TakeForHost(elapsedUs)) out.push_back(std::move(chunk));
+    if (programmer.HungUp() && out.empty() && line.Empty()) {
       if (options.log) std::fputs("tarkonst8-sim: hanging up\n", stderr);
       LetHostReadEverything(slavePath);
       break;
     }
 
-    uint64_t wait = deadline - now;
+    uint64_t waitUs = deadline - now;
     if (const auto due = programmer.NextDueMs()) {
-      wait = std::min<uint64_t>(wait, *due > now - start ? *due - (now - start) : 0);
+      const uint64_t dueUs = *due * 1000U;
+      waitUs = std::min<uint64_t>(waitUs, dueUs > elapsedUs ? dueUs - elapsedUs : 0);
     }
+    if (const auto due = line.NextDueUs()) {
+      waitUs = std::min<uint64_t>(waitUs, *due > elapsedUs ? *due - elapsedUs : 0);
+    }
+    waitUs = std::min<uint64_t>(waitUs, 1'000'000);
     pollfd pfd{master, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0};
-    const int ready = poll(&pfd, 1, static_cast<int>(std::min<uint64_t>(wait, 1000)));
+    const timespec timeout{static_cast<time_t>(waitUs / 1'000'000U),
+                           static_cast<long>(waitUs % 1'000'000U) * 1000L};
+    const int ready = ppoll(&pfd, 1, &timeout, nullptr);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return Fail("poll");
@@ -134,8 +151,8 @@ int main(int argc, char** argv) {
           close(hold);
           hold = -1;
         }
-        programmer.Receive(std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(n)),
-                           MonotonicMs() - start);
+        line.FromHost(MonotonicUs() - start,
+                      std::span<const uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
       } else if (n < 0 && errno == EIO) {
         hostGone = true;
       }
@@ -143,6 +160,7 @@ int main(int argc, char** argv) {
     if (hostGone && hold < 0) {
       if (options.exitOnClose && hostSeen) break;
       programmer.ResetLine();
+      line.Reset();
       out.clear();
       hold = HoldSlave(slavePath);  // wait for the next host without spinning on the hang-up
       if (hold < 0) return Fail("cannot reopen the terminal side");
@@ -158,6 +176,15 @@ int main(int argc, char** argv) {
         return Fail("write");
       }
     }
+  }
+  if (options.pace) {
+    // What the same exchange would have kept a real line busy: the figure paced runs are
+    // measured against.
+    std::fprintf(stderr,
+                 "tarkonst8-sim: line time %.1f ms (%llu bytes to the programmer, %llu back)\n",
+                 static_cast<double>(line.LineBusyUs()) / 1000.0,
+                 static_cast<unsigned long long>(line.bytesFromHost()),
+                 static_cast<unsigned long long>(line.bytesToHost()));
   }
   if (hold >= 0) close(hold);
   close(master);

@@ -66,6 +66,7 @@ bool SerialLink::Open(std::string_view portName, std::string& error) {
   // both requests; that is harmless, so their errors are dropped.
   m_port.setDataTerminalReady(false);
   m_port.setRequestToSend(false);
+  m_lowLatency = RequestLowLatency(static_cast<int>(m_port.handle()));
   // Whatever is already waiting in the line (a reply an earlier run never read) belongs to no
   // request of ours: it is thrown away before the first one goes out.
   m_port.clear(QSerialPort::Input);
@@ -76,6 +77,7 @@ bool SerialLink::Open(std::string_view portName, std::string& error) {
 
 void SerialLink::Close() {
   if (m_port.isOpen()) m_port.close();
+  m_lowLatency = LowLatency::Unknown;
   m_port.clearError();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/Link.h"
+#include "transport/LowLatency.h"
 
 namespace tarkon {
 
@@ -34,6 +35,8 @@ class SerialLink : public QObject, public Link {
   // With discovery off only the named ports are listed.
   void SetDiscoveryEnabled(bool enabled) { m_discovery = enabled; }
   std::string portName() const { return m_port.portName().toStdString(); }
+  // Whether the driver of the open port delivers received bytes at once.
+  LowLatency lowLatency() const { return m_lowLatency; }
 
  signals:
   void DataReceived(const QByteArray& bytes);
@@ -49,6 +52,7 @@ class SerialLink : public QObject, public Link {
   std::vector<std::string> m_namedPorts;
   bool m_discovery = true;
   bool m_hangUpSignalled = false;
+  LowLatency m_lowLatency = LowLatency::Unknown;
 };
 
 // Delivers the link's received bytes, receive errors and hang-ups to the engine.

@@ -98,6 +98,10 @@ TEST(Download, StoresTheJobWithItsSettingsInTheProgrammer) {
       << identify.out;
   EXPECT_NE(identify.out.find(">编程器设定最大烧写次数:1000,已烧写0,剩余1000."), std::string::npos)
       << identify.out;
+  // A pseudo-terminal has no latency setting; identify says so and still succeeds.
+  EXPECT_NE(identify.out.find("Low-latency delivery: not available on this port"),
+            std::string::npos)
+      << identify.out;
 }
 
 // read --save onto a symbolic link writes the file it points to and keeps the link; onto

@@ -37,7 +37,10 @@ TEST(SimOptions, EveryOptionReachesItsFault) {
                      "--log",
                      "--timeout-s",
                      "1",
-                     "--exit-on-close"},
+                     "--exit-on-close",
+                     "--pace",
+                     "--latency-ms",
+                     "16"},
                     o, error))
       << error;
   const Faults& f = o.faults;
@@ -57,6 +60,8 @@ TEST(SimOptions, EveryOptionReachesItsFault) {
   EXPECT_TRUE(o.log);
   EXPECT_EQ(o.timeoutS, 1U);
   EXPECT_TRUE(o.exitOnClose);
+  EXPECT_TRUE(o.pace);
+  EXPECT_EQ(o.latencyMs, 16U);
 
   SimOptions defaults;
   ASSERT_TRUE(Parse({"--chunk", "8", "--chunk-gap-ms", "0"}, defaults, error));

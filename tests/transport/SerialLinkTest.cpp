@@ -67,6 +67,8 @@ TEST(SerialLink, OpensATerminalAndCarriesBytesBothWays) {
   // A pseudo-terminal has no modem lines: switching DTR and RTS off must not fail the open.
   ASSERT_TRUE(link.Open(far.path(), error)) << error;
   EXPECT_TRUE(link.IsOpen());
+  // Nor has it a latency setting: the open still succeeds and says so.
+  EXPECT_EQ(link.lowLatency(), LowLatency::Unavailable);
 
   const uint8_t request[] = {0xC0, 0xA3, 0xA5, 0x35, 0xC0, 0xFF};
   link.Write(request);
