@@ -231,6 +231,13 @@ void TTarkonSTxPrg::AttachSerialLink(SerialLink& link) {
   });
   connect(&link, &SerialLink::ReceiveError, this, [this] { m_gate.ReceiveError(); });
   connect(&link, &SerialLink::HungUp, this, [this] { m_gate.Hangup(); });
+  // Said once a connection stands: without low latency a USB adapter may hold every reply.
+  m_presenter.SetConnectedHook([this, &link] {
+    m_presenter.AppendLog((link.lowLatency() == LowLatency::On
+                               ? tr(">串口已设为低延迟模式，应答一到即交给程序。")
+                               : tr(">此串口不支持低延迟设置，应答按其驱动的节奏到达。"))
+                              .toStdString());
+  });
 }
 
 void TTarkonSTxPrg::FormShow() {

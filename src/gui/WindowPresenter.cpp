@@ -97,6 +97,11 @@ QString WindowPresenter::ChooseSaveFile(const QString& title, const QString& fil
   return QFileDialog::getSaveFileName(&m_window, title, QString(), filter);
 }
 
+void WindowPresenter::OnProgrammerConnected(const ProgrammerConnected& event) {
+  (void)event;
+  if (m_connectedHook) m_connectedHook();
+}
+
 void WindowPresenter::AppendLog(std::string_view line) {
   if (m_pendingLog.isEmpty()) {
     QTimer::singleShot(0, &m_window, [this] { FlushLog(); });

@@ -38,6 +38,8 @@ class WindowPresenter : public Presenter {
     m_answerQuestion = std::move(answer);
   }
   void SetFileHook(FileHook hook) { m_fileHook = std::move(hook); }
+  // Called once a programmer has identified itself on a port.
+  void SetConnectedHook(std::function<void()> hook) { m_connectedHook = std::move(hook); }
   // The four panels of StatusBar1.
   void SetStatusPanels(std::array<QLabel*, 4> panels) { m_panels = panels; }
   // The hexadecimal views' models, once the views have them.
@@ -79,6 +81,7 @@ class WindowPresenter : public Presenter {
   void SetFocus(std::string_view control) override;
   void SetPortList(const std::vector<std::string>& ports, int selected,
                    std::string_view text) override;
+  void OnProgrammerConnected(const ProgrammerConnected& event) override;
 
   // The control of that name, or null (controls of editor pages not built yet).
   QObject* Find(std::string_view name);
@@ -99,6 +102,7 @@ class WindowPresenter : public Presenter {
   BoxHook m_boxHook;
   std::function<void(bool)> m_answerQuestion;
   FileHook m_fileHook;
+  std::function<void()> m_connectedHook;
   HexViewShow m_showHexView;
   HexViewRefresh m_refreshHexView;
 };
