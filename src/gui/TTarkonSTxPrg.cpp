@@ -11,6 +11,7 @@
 
 #include "gui/about/TAboutForm.h"
 #include "gui/chipdialog/TCHipSelectForm.h"
+#include "gui/options/OptionPages.h"
 #include "gui/views/HexViewModel.h"
 #include "transport/SerialLink.h"
 #include "ui_TTarkonSTxPrg.h"
@@ -49,6 +50,7 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
   // Created after the main window, as at the original start-up; both live as long as it does.
   m_chipDialog = new TCHipSelectForm(m_engine, this);
   m_aboutBox = new TAboutForm(this);
+  new OptionPages(*this, m_engine, m_presenter);  // owned by the window
 
   m_timer1.setTimerType(Qt::PreciseTimer);
   m_timer1.setInterval(kTimer1IntervalMs);

@@ -81,6 +81,10 @@ bool WindowPresenter::Box(BoxKind kind, const QString& text) {
     case BoxKind::YesNo:
       return QMessageBox::question(&m_window, title, text, QMessageBox::Yes | QMessageBox::No,
                                    QMessageBox::Yes) == QMessageBox::Yes;
+    case BoxKind::OkCancel:
+      // Cancel is the default: Enter must not confirm what cannot be undone.
+      return QMessageBox::warning(&m_window, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                  QMessageBox::Cancel) == QMessageBox::Ok;
   }
   return false;
 }
@@ -244,6 +248,14 @@ void WindowPresenter::ShowPage(std::string_view page) {
   if (auto* widget = qobject_cast<QWidget*>(Find(page))) {
     if (QTabWidget* tabs = TabControlOf(widget)) tabs->setCurrentWidget(widget);
   }
+}
+
+void WindowPresenter::RefreshOptionPage(OptionPage page) {
+  if (m_optionPageShown) m_optionPageShown(page);
+}
+
+void WindowPresenter::OnOperationFinished(const OperationFinished& event) {
+  if (m_operationFinished) m_operationFinished(event);
 }
 
 void WindowPresenter::SetFocus(std::string_view control) {

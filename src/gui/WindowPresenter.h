@@ -22,7 +22,8 @@ namespace tarkon {
 
 class LinkGate;
 
-enum class BoxKind { Information, Compare, YesNo };
+// OkCancel: a warning that the user confirms (OK) or withdraws (Cancel).
+enum class BoxKind { Information, Compare, YesNo, OkCancel };
 
 class WindowPresenter : public Presenter {
  public:
@@ -40,6 +41,13 @@ class WindowPresenter : public Presenter {
   void SetFileHook(FileHook hook) { m_fileHook = std::move(hook); }
   // Called once a programmer has identified itself on a port.
   void SetConnectedHook(std::function<void()> hook) { m_connectedHook = std::move(hook); }
+  // The option pages: told after each page refresh, and when an operation has finished.
+  void SetOptionPageHandler(std::function<void(OptionPage)> handler) {
+    m_optionPageShown = std::move(handler);
+  }
+  void SetOperationFinishedHandler(std::function<void(const OperationFinished&)> handler) {
+    m_operationFinished = std::move(handler);
+  }
   // The four panels of StatusBar1.
   void SetStatusPanels(std::array<QLabel*, 4> panels) { m_panels = panels; }
   // The hexadecimal views' models, once the views have them.
@@ -78,6 +86,8 @@ class WindowPresenter : public Presenter {
   void SetControlEnabled(std::string_view control, bool enabled) override;
   void SetItemIndex(std::string_view control, int index) override;
   void ShowPage(std::string_view page) override;
+  void RefreshOptionPage(OptionPage page) override;
+  void OnOperationFinished(const OperationFinished& event) override;
   void SetFocus(std::string_view control) override;
   void SetPortList(const std::vector<std::string>& ports, int selected,
                    std::string_view text) override;
@@ -105,6 +115,8 @@ class WindowPresenter : public Presenter {
   std::function<void()> m_connectedHook;
   HexViewShow m_showHexView;
   HexViewRefresh m_refreshHexView;
+  std::function<void(OptionPage)> m_optionPageShown;
+  std::function<void(const OperationFinished&)> m_operationFinished;
 };
 
 // The open-dialog filter for object files, by the extensions the readers know.

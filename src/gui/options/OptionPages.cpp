@@ -1,0 +1,75 @@
+#include "gui/options/OptionPages.h"
+
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/base/ControlNames.h"
+#include "core/engine/Engine.h"
+#include "core/options/OptionMarks.h"
+#include "gui/WindowPresenter.h"
+#include "gui/options/Stm32F1OptionForm.h"
+#include "gui/options/Stm32F2OptionForm.h"
+#include "gui/options/Stm32L1OptionForm.h"
+#include "gui/options/Stm8LOptionForm.h"
+#include "gui/options/Stm8SOptionForm.h"
+
+namespace tarkon {
+namespace {
+
+// The page inside its tab, scrolled when the window is smaller than the page.
+void PutIntoTab(QWidget& window, const char* tab, QWidget* form) {
+  auto* sheet = window.findChild<QWidget*>(QString::fromLatin1(tab));
+  if (sheet == nullptr) return;
+  auto* layout = new QVBoxLayout(sheet);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(sheet);
+  scroll->setObjectName(QString::fromLatin1(tab) + QStringLiteral("Scroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  form->setContentsMargins(6, 6, 6, 6);
+  scroll->setWidget(form);
+  layout->addWidget(scroll);
+}
+
+}  // namespace
+
+OptionPages::OptionPages(QWidget& window, Engine& engine, WindowPresenter& presenter)
+    : QObject(&window), m_engine(engine) {
+  m_forms = {new Stm8SOptionForm(engine, presenter, m_chip),
+             new Stm8LOptionForm(engine, presenter, m_chip),
+             new Stm32F1OptionForm(engine, presenter, m_chip),
+             new Stm32F2OptionForm(engine, presenter, m_chip),
+             new Stm32L1OptionForm(engine, presenter, m_chip)};
+  PutIntoTab(window, control::TabSheetOpt, m_forms[0]);
+  PutIntoTab(window, control::TabSheetOptL, m_forms[1]);
+  PutIntoTab(window, control::TabShtOptSTM32, m_forms[2]);
+  PutIntoTab(window, control::TabSheetOpt32F2xx, m_forms[3]);
+  PutIntoTab(window, control::TabSheetOpt32L15xx, m_forms[4]);
+
+  presenter.SetOptionPageHandler([this](OptionPage page) { Form(page).Refreshed(); });
+  presenter.SetOperationFinishedHandler([this](const OperationFinished& event) {
+    if (event.operation != kOpReadOptions || event.outcome != OperationOutcome::Succeeded) return;
+    // The reply handler ends the operation before it stores the bytes: take them once it has.
+    QTimer::singleShot(0, this, [this] { OptionBytesRead(); });
+  });
+}
+
+void OptionPages::OptionBytesRead() {
+  const JobState& job = m_engine.job();
+  const bool stm8 = m_engine.controls().RadioButtonSTM8x;
+  m_chip.valid = true;
+  m_chip.stm8Family = stm8;
+  m_chip.seriesCode = job.SeriesCode;
+  m_chip.chipIndex = job.ChipIndex;
+  m_chip.bytes = job.OptionImage;
+  m_chip.read = OptionReadBackBytes(job, stm8);
+  // The STM8 pages show the bytes read too (the STM32 pages were refreshed by the read).
+  if (stm8) {
+    m_engine.RefreshStm8OptionPage();
+  } else {
+    m_engine.RefreshStm32OptionPage();
+  }
+}
+
+}  // namespace tarkon

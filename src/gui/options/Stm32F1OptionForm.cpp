@@ -1,0 +1,61 @@
+#include "gui/options/Stm32F1OptionForm.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+
+#include "core/engine/Engine.h"
+#include "core/options/Stm32F1BitPanels.h"
+#include "ui_Stm32F1OptionForm.h"
+
+namespace tarkon {
+
+Stm32F1OptionForm::Stm32F1OptionForm(Engine& engine, WindowPresenter& presenter,
+                                     const ChipOptionBytes& chip, QWidget* parent)
+    : OptionPageForm(OptionPage::Stm32F1, engine, presenter, chip, parent),
+      m_ui(std::make_unique<Ui::Stm32F1OptionForm>()) {
+  m_ui->setupUi(this);
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("PopupMenu1"));
+  QAction* clear = menu->addAction(QStringLiteral("0"));
+  clear->setObjectName(QStringLiteral("N03"));
+  QAction* set = menu->addAction(QStringLiteral("1"));
+  set->setObjectName(QStringLiteral("N110"));
+  connect(clear, &QAction::triggered, this, [this] { ApplyBit(false); });
+  connect(set, &QAction::triggered, this, [this] { ApplyBit(true); });
+  AddMenu(menu);
+  WireTable();
+
+  const auto groups = Stm32F1BitGroups();
+  for (int group = 0; group < static_cast<int>(groups.size()); ++group) {
+    for (int bit = 0; bit < 8; ++bit) {
+      auto* panel = findChild<QLabel*>(QString::fromStdString(Stm32F1BitPanelName(group, bit)));
+      if (panel == nullptr) continue;
+      panel->setProperty("bitGroup", group);
+      panel->installEventFilter(this);
+    }
+  }
+}
+
+Stm32F1OptionForm::~Stm32F1OptionForm() = default;
+
+bool Stm32F1OptionForm::eventFilter(QObject* watched, QEvent* event) {
+  // Any mouse button on a panel selects it (PnlD0B7MouseDown ... PnlP3B0MouseDown).
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::ContextMenu) {
+    const QVariant group = watched->property("bitGroup");
+    if (group.isValid()) {
+      m_selectedGroup = group.toInt();
+      m_selectedMask = static_cast<uint8_t>(1u << watched->property("optionBit").toInt());
+    }
+  }
+  return OptionPageForm::eventFilter(watched, event);
+}
+
+void Stm32F1OptionForm::ApplyBit(bool set) {
+  if (ApplyStm32F1BitPanel(m_engine.job().OptionImage, m_selectedGroup, m_selectedMask, set)) {
+    Refresh();
+  }
+}
+
+}  // namespace tarkon
