@@ -3,6 +3,7 @@
 // hexadecimal views. Run it through scripts/take-screenshots.sh (under Xvfb, with the fonts a
 // Debian desktop has); it writes PNG files into the folder given.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -87,6 +88,24 @@ class Shooter {
 
   void ShootWindow(const char* name) { Save(m_window.get(), name); }
 
+  // An option page in its tab, with room for all its rows.
+  void ShootOptionPage(const char* page, const char* name) {
+    m_window->resize(1180, 960);
+    ShowPage(page);
+    Save(m_window->findChild<QWidget*>(QStringLiteral("ViewPageCtrl")), name);
+    m_window->resize(1080, 760);
+  }
+
+  // Reads the chip's option bytes, then clears one write-protection bit: the page marks what a
+  // write would change.
+  void ReadOptionsAndEdit(const char* panel, const char* action) {
+    m_window->findChild<QAction*>(QStringLiteral("ReadOptionByte1"))->trigger();
+    Pump();
+    QTest::mousePress(m_window->findChild<QWidget*>(QString::fromLatin1(panel)), Qt::LeftButton);
+    m_window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+    QApplication::processEvents();
+  }
+
   void ShootDialog(bool stm8, const char* filter, const char* name) {
     engine().job().ChipDialogFamily = stm8 ? 0 : 1;
     TCHipSelectForm dialog(engine(), m_window.get());
@@ -140,5 +159,17 @@ int main(int argc, char** argv) {
   shooter.AutoRun();
   shooter.ShowPage("ChipSett");
   shooter.ShootWindow("main-window-stm32.png");
+
+  // The five option-byte pages.
+  shooter.ReadOptionsAndEdit("PnlP1B3", "N03");
+  shooter.ShootOptionPage("TabShtOptSTM32", "options-stm32f1.png");
+  shooter.ChooseWithData(true, "STM8S105C6", 0x8000);
+  shooter.ShootOptionPage("TabSheetOpt", "options-stm8s.png");
+  shooter.ChooseWithData(true, "STM8L152C6", 0x8000);
+  shooter.ShootOptionPage("TabSheetOptL", "options-stm8l.png");
+  shooter.ChooseWithData(false, "STM32F407VG", 0x10000);
+  shooter.ShootOptionPage("TabSheetOpt32F2xx", "options-stm32f2.png");
+  shooter.ChooseWithData(false, "STM32L152RB", 0x10000);
+  shooter.ShootOptionPage("TabSheetOpt32L15xx", "options-stm32l1.png");
   return 0;
 }

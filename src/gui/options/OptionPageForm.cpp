@@ -29,8 +29,13 @@ const char* const kPageStyle =
     "QGroupBox[protection=\"true\"] { margin-top: 1.4em; padding-top: 0.3em; }"
     "QGroupBox[protection=\"true\"]::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; "
     "}"
-    "*[differsFromChip=\"true\"] { background-color: #FFE27A; }"
-    "*[complementWrong=\"true\"] { color: #B00000; border: 2px solid #B00000; }";
+    "QGroupBox[flat=\"true\"] { border: none; margin-top: 1.2em; }"
+    "QGroupBox[flat=\"true\"]::title { subcontrol-origin: margin; left: 2px; }"
+    "QLabel[valueCaption=\"true\"] { border: 1px solid #A0A0A0; background-color: #FFFFFF; }"
+    "QLabel[differsFromChip=\"true\"], QLineEdit[differsFromChip=\"true\"],"
+    " QCheckBox[differsFromChip=\"true\"] { background-color: #FFE27A; }"
+    "QLabel[complementWrong=\"true\"], QLineEdit[complementWrong=\"true\"] {"
+    " color: #B00000; border: 2px solid #B00000; }";
 
 // The key filter of the hexadecimal fields, applied to whatever reaches the text.
 class HexByteValidator : public QValidator {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 
+#include "core/base/ControlNames.h"
 #include "core/engine/Engine.h"
 #include "core/options/Stm32F1BitPanels.h"
 #include "ui_Stm32F1OptionForm.h"
@@ -17,11 +18,11 @@ Stm32F1OptionForm::Stm32F1OptionForm(Engine& engine, WindowPresenter& presenter,
       m_ui(std::make_unique<Ui::Stm32F1OptionForm>()) {
   m_ui->setupUi(this);
   auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("PopupMenu1"));
+  menu->setObjectName(QString::fromLatin1(control::PopupMenu1));
   QAction* clear = menu->addAction(QStringLiteral("0"));
-  clear->setObjectName(QStringLiteral("N03"));
+  clear->setObjectName(QString::fromLatin1(control::N03));
   QAction* set = menu->addAction(QStringLiteral("1"));
-  set->setObjectName(QStringLiteral("N110"));
+  set->setObjectName(QString::fromLatin1(control::N110));
   connect(clear, &QAction::triggered, this, [this] { ApplyBit(false); });
   connect(set, &QAction::triggered, this, [this] { ApplyBit(true); });
   AddMenu(menu);
