@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev
   srecord
+  libsqlite3-dev  # the production journal
   dpkg-dev file  # cpack -G DEB: dpkg-shlibdeps finds the package's library dependencies
   xvfb xauth fonts-noto-cjk
 )
