@@ -120,6 +120,7 @@ void OptionPageForm::WireTable() {
           if (menu != nullptr) {
             QAction* action = menu->addAction(ToQString(row.caption));
             action->setObjectName(ToQString(row.itemName));
+            action->setData(item);
             connect(action, &QAction::triggered, this, [this, id, item] { Choose(id, item); });
           } else if (auto* button = findChild<QRadioButton*>(ToQString(row.itemName))) {
             connect(button, &QRadioButton::clicked, this, [this, id, item] { Choose(id, item); });
@@ -188,11 +189,12 @@ void OptionPageForm::MakeHexField(QLineEdit* field) {
 
 void OptionPageForm::Refreshed() {
   const JobState& job = m_engine.job();
+  // Item captions may depend on the chip (the large STM8A parts name other functions).
   for (auto menu = m_menus.cbegin(); menu != m_menus.cend(); ++menu) {
+    const std::string name = menu.key().toStdString();
     for (QAction* action : menu.value()->actions()) {
-      const int item = static_cast<int>(menu.value()->actions().indexOf(action));
-      const std::string name = menu.key().toStdString();
-      if (const OptionRow* row = FindOptionRow(m_table, job, name, item)) {
+      if (!action->data().isValid()) continue;  // menus of the page's own (the bit panels)
+      if (const OptionRow* row = FindOptionRow(m_table, job, name, action->data().toInt())) {
         action->setText(ToQString(OptionItemCaption(*row, job)));
       }
     }
