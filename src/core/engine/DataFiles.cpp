@@ -352,6 +352,13 @@ FileReport LoadObjectFile(Engine& engine, const fs::path& path) {
   // programmed as the chip would hold them anyway.
   const uint8_t fill = stm32 && !IsStm32L1(job.SeriesCode) ? 0xFF : 0x00;
   const std::span<uint8_t> window = ImageWindow(job, stm32);
+  // A refused file must not take what the views show with it: the images are put back.
+  const std::vector<uint8_t> imageBefore(window.begin(), window.end());
+  const OtpImageBuffer otpBefore = job.OtpImage;
+  const auto restore = [&] {
+    std::copy(imageBefore.begin(), imageBefore.end(), window.begin());
+    job.OtpImage = otpBefore;
+  };
   InitialDataBuffer(window, ImageRowMask(stm32), fill);
   if (fill == 0xFF) InitialDataBuffer(job.OtpImage, kOtpLastRow, 0xFF);
   job.FlashSum = 0;
@@ -362,15 +369,15 @@ FileReport LoadObjectFile(Engine& engine, const fs::path& path) {
   const FileKind kind = FileKindOf(path);
   const Placement placement = ObjectPlacement(kind, stm32, path);
   if (!placement.read) {
+    restore();
     Log(engine, kInvalidFormat);
-    presenter.ShowHexView(HexViewId::Flash, HexViewLayout{});
     return Refused(engine, path, kInvalidFormat);
   }
   const LoadResult result = ReadInto(placement, window);
   if (!result.ok || !result.hasData) {
+    restore();
     const std::string reason = kReadFailed + (result.ok ? NoDataError(path, result) : result.error);
     Log(engine, reason);
-    presenter.ShowHexView(HexViewId::Flash, HexViewLayout{});
     return Refused(engine, path, reason, result.line);
   }
 

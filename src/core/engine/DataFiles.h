@@ -29,7 +29,8 @@ FileKind FileKindOf(const std::filesystem::path& path);
 // Refills MainImage with the family's blank value and reads the object file. On success the job
 // is loaded (ObjectLoaded = 1), the file's identity is kept for the configuration block and the
 // ranges, checksums and views are shown. A file of unknown kind, or one that cannot be read or
-// is malformed, is named in the log with the reason and leaves the job not loaded. Data that
+// is malformed, is named in the log with the reason and leaves the job not loaded, with the
+// images (and so the views) as they were before the attempt. Data that
 // lies outside the image, or outside the chip's flash and EEPROM ranges, is reported with its
 // byte count.
 FileReport LoadObjectFile(Engine& engine, const std::filesystem::path& path);

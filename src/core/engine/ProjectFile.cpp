@@ -413,23 +413,28 @@ FileReport LoadProjectFile(Engine& engine, const fs::path& path) {
   return report;
 }
 
-void SavetoProjectFile1Click(Engine& engine, const FileChooser& chooseFile) {
+std::string ProjectFileText(const JobState& job, const Controls& controls) {
+  return ComposeProjectFile(job, controls);
+}
+
+bool SavetoProjectFile1Click(Engine& engine, const FileChooser& chooseFile) {
   Presenter& presenter = engine.presenter();
   if (!engine.job().ChipSelected) {
     presenter.ShowInformation("未选择芯片型号！");
-    return;
+    return false;
   }
   if (!engine.job().ObjectLoaded) {
     presenter.ShowInformation("未加载目标文件！");
-    return;
+    return false;
   }
   const fs::path path = chooseFile();
-  if (!path.empty()) SaveProjectFile(engine, path);
+  return !path.empty() && SaveProjectFile(engine, path);
 }
 
-void SpdBtnLdPrjClick(Engine& engine, const FileChooser& chooseFile) {
+FileReport SpdBtnLdPrjClick(Engine& engine, const FileChooser& chooseFile) {
   const fs::path path = chooseFile();
-  if (!path.empty()) LoadProjectFile(engine, path);
+  if (path.empty()) return {};
+  return LoadProjectFile(engine, path);
 }
 
 }  // namespace tarkon

@@ -5,6 +5,10 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+
+#include "core/base/Controls.h"
+#include "core/base/JobState.h"
 
 #include "core/engine/DataFiles.h"
 
@@ -26,8 +30,13 @@ bool SaveProjectFile(Engine& engine, const std::filesystem::path& path);
 // own load reports its own event.
 FileReport LoadProjectFile(Engine& engine, const std::filesystem::path& path);
 
-// "Save to Project File" and SpdBtnLdPrj / "Load From Project File".
-void SavetoProjectFile1Click(Engine& engine, const FileChooser& chooseFile);
-void SpdBtnLdPrjClick(Engine& engine, const FileChooser& chooseFile);
+// The text a save would write for the job as it stands (CR LF lines). A front end compares it
+// with the text at the last load or save to tell whether the job has changed since.
+std::string ProjectFileText(const JobState& job, const Controls& controls);
+
+// "Save to Project File" and SpdBtnLdPrj / "Load From Project File". The save says whether a
+// file was written; the load gives its report (an empty file name when the user cancelled).
+bool SavetoProjectFile1Click(Engine& engine, const FileChooser& chooseFile);
+FileReport SpdBtnLdPrjClick(Engine& engine, const FileChooser& chooseFile);
 
 }  // namespace tarkon

@@ -207,10 +207,11 @@ TEST_F(DataFiles, IdentityOfTheFileForTheProgrammer) {
 }
 
 // A file that cannot be read in full leaves the job not loaded, whatever was loaded before, and
-// the log names the file, the line and the reason.
+// the log names the file, the line and the reason; the image keeps what it held.
 TEST_F(DataFiles, BadObjectFilesLeaveTheJobNotLoaded) {
   Choose(true, "STM8S105C6");
-  dir.Write("good.bin", PseudoRandomBytes(64, 4));
+  const auto good = PseudoRandomBytes(64, 4);
+  dir.Write("good.bin", good);
   dir.Write("bad.hex",
             ":048000000102030472\n"
             ":04800400050607085E\n"
@@ -244,6 +245,9 @@ TEST_F(DataFiles, BadObjectFilesLeaveTheJobNotLoaded) {
     ASSERT_EQ(presenter.filesRefused.size(), 1u);
     EXPECT_EQ(presenter.filesRefused[0].reason, report.reason);
     EXPECT_EQ(job().ObjectLoaded, 0);
+    // The image, and so what the views show, is as it was.
+    EXPECT_EQ(ImageBytes(job(), 0x8000, good.size()), good);
+    EXPECT_EQ(job().MainImage[0x8000 + good.size()], 0x00);
     // Nothing that needs data starts.
     presenter.information.clear();
     engine.AutoSpdBtnClick();
