@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "gui/WindowSettings.h"
 #include "gui/about/TAboutForm.h"
 #include "gui/chipdialog/TCHipSelectForm.h"
 #include "gui/options/OptionPages.h"
@@ -26,11 +27,6 @@ constexpr int kLogLineLimit = 10000;
 const char* const kKeySize = "window/size";
 const char* const kKeyPort = "link/port";
 const char* const kKeyFamily = "chip/family";
-
-std::unique_ptr<QSettings> OpenSettings(const QString& file) {
-  if (file.isEmpty()) return std::make_unique<QSettings>();
-  return std::make_unique<QSettings>(file, QSettings::IniFormat);
-}
 
 }  // namespace
 
@@ -57,7 +53,7 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
   connect(&m_timer1, &QTimer::timeout, this, [this] { m_gate.Tick(); });
 
   WireCommands();
-  WireFileCommands();
+  m_files = std::make_unique<WindowFiles>(*this, m_engine, m_presenter, m_options.settingsFile);
   WireLink();
   WireSettings();
   WireFamilyAndChip();
@@ -161,63 +157,6 @@ void TTarkonSTxPrg::WireCommands() {
   connect(m_ui->DevButton, &QToolButton::clicked, this, &TTarkonSTxPrg::DevButtonClick);
 }
 
-std::function<std::filesystem::path()> TTarkonSTxPrg::OpenChooser(const QString& title,
-                                                                  const QString& filter) {
-  return [this, title, filter] {
-    return std::filesystem::path(m_presenter.ChooseOpenFile(title, filter).toStdString());
-  };
-}
-
-std::function<std::filesystem::path()> TTarkonSTxPrg::SaveChooser(const QString& title,
-                                                                  const QString& filter) {
-  return [this, title, filter] {
-    return std::filesystem::path(m_presenter.ChooseSaveFile(title, filter).toStdString());
-  };
-}
-
-void TTarkonSTxPrg::WireFileCommands() {
-  const QString binary = tr("Binary files (*.bin *.BIN);;All files (*)");
-  const QString project = tr("Project files (*.prj *.PRJ);;All files (*)");
-  const auto loadObject = [this,
-                           chooser = OpenChooser(tr("Load Object File"), ObjectFileFilter())] {
-    FileOpenBtnClick(m_engine, chooser);
-  };
-  connect(m_ui->SpdBtnOpen, &QToolButton::clicked, this, loadObject);
-  connect(m_ui->LoadObjectFile1, &QAction::triggered, this, loadObject);
-  const auto loadProject = [this, chooser = OpenChooser(tr("Load From Project File"), project)] {
-    SpdBtnLdPrjClick(m_engine, chooser);
-  };
-  connect(m_ui->SpdBtnLdPrj, &QToolButton::clicked, this, loadProject);
-  connect(m_ui->LoadFromProjectFile1, &QAction::triggered, this, loadProject);
-
-  using Command = void (*)(Engine&, const FileChooser&);
-  struct FileCommand {
-    QAction* item;
-    Command command;
-    std::function<std::filesystem::path()> chooser;
-  };
-  const FileCommand commands[] = {
-      {m_ui->LoadEEPDataFile1, &LoadEEPDataFile1Click,
-       OpenChooser(tr("Load EEP Data File"), ObjectFileFilter())},
-      {m_ui->LoadOptionByteFile1, &LoadOptionByteFile1Click,
-       OpenChooser(tr("Load Option Byte File"), ObjectFileFilter())},
-      {m_ui->LoadFileOTP, &LoadFileOTPClick, OpenChooser(tr("Load OTP data"), ObjectFileFilter())},
-      {m_ui->EEPLoadFile1, &LoadFileOTPClick, OpenChooser(tr("Load OTP data"), ObjectFileFilter())},
-      {m_ui->SaveMemorytoFile1, &FileSaveBtnClick, SaveChooser(tr("Save Memory to File"), binary)},
-      {m_ui->SaveEEPData1, &SaveEEPData1Click, SaveChooser(tr("Save EEP Data to File"), binary)},
-      {m_ui->SaveOptionByte1, &SaveOptionByte1Click,
-       SaveChooser(tr("Save Option Byte to File"), binary)},
-      {m_ui->SaveOTPDatatoFile1, &SaveOTPDatatoFile1Click,
-       SaveChooser(tr("Save OTP Data to File"), binary)},
-      {m_ui->SavetoProjectFile1, &SavetoProjectFile1Click,
-       SaveChooser(tr("Save to Project File"), project)},
-  };
-  for (const FileCommand& file : commands) {
-    connect(file.item, &QAction::triggered, this,
-            [this, command = file.command, chooser = file.chooser] { command(m_engine, chooser); });
-  }
-}
-
 void TTarkonSTxPrg::WireLink() {
   connect(m_ui->FreshBtn, &QPushButton::clicked, this, [this] { m_engine.FreshBtnClick(); });
   connect(m_ui->BitBtnFindDev, &QPushButton::clicked, this,
@@ -245,7 +184,7 @@ void TTarkonSTxPrg::AttachSerialLink(SerialLink& link) {
 void TTarkonSTxPrg::FormShow() {
   if (m_started) return;
   m_started = true;
-  auto settings = OpenSettings(m_options.settingsFile);
+  auto settings = OpenWindowSettings(m_options.settingsFile);
   const QSize size = settings->value(kKeySize).toSize();
   if (size.isValid()) resize(size);
   std::string port = m_options.startPort;
@@ -260,7 +199,7 @@ void TTarkonSTxPrg::FormShow() {
 }
 
 void TTarkonSTxPrg::SaveSettings() {
-  auto settings = OpenSettings(m_options.settingsFile);
+  auto settings = OpenWindowSettings(m_options.settingsFile);
   settings->setValue(kKeySize, size());
   if (!m_engine.job().PortName.empty() && m_engine.selectedPort() >= 0) {
     settings->setValue(kKeyPort, QString::fromStdString(m_engine.job().PortName));
@@ -269,11 +208,15 @@ void TTarkonSTxPrg::SaveSettings() {
 }
 
 void TTarkonSTxPrg::SpdBtnExitClick() {
-  m_engine.SpdBtnExitClick();
-  close();
+  // The port stays open when the user keeps the window for unsaved changes.
+  if (close()) m_engine.SpdBtnExitClick();
 }
 
 void TTarkonSTxPrg::closeEvent(QCloseEvent* event) {
+  if (!m_files->MayClose()) {
+    event->ignore();
+    return;
+  }
   if (m_started) SaveSettings();
   m_timer1.stop();
   m_engine.FormClose();

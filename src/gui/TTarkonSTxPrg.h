@@ -11,11 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "core/engine/DataFiles.h"
 #include "core/engine/Engine.h"
-#include "core/engine/ProjectFile.h"
 #include "gui/LinkGate.h"
 #include "gui/WindowPresenter.h"
+#include "gui/files/WindowFiles.h"
 
 class HexViewModel;
 class QLabel;
@@ -56,6 +55,8 @@ class TTarkonSTxPrg : public QMainWindow {
   LinkGate& gate() { return m_gate; }
   QTimer& timer1() { return m_timer1; }
   TCHipSelectForm& ChipDialog() { return *m_chipDialog; }
+  // The File menu's loads and saves, the project, drops and files named at start.
+  WindowFiles& files() { return *m_files; }
 
   void SpdBtnExitClick();
   void DevButtonClick();
@@ -70,13 +71,9 @@ class TTarkonSTxPrg : public QMainWindow {
   void SetUpToolbarAndStatusBar();
   void SetUpHexViews();
   void WireCommands();
-  void WireFileCommands();
   void WireLink();
   void WireSettings();
   void WireFamilyAndChip();
-  // A file chooser for the engine's file commands.
-  FileChooser OpenChooser(const QString& title, const QString& filter);
-  FileChooser SaveChooser(const QString& title, const QString& filter);
   void SaveSettings();
 
   std::unique_ptr<Ui::TTarkonSTxPrg> m_ui;
@@ -90,6 +87,7 @@ class TTarkonSTxPrg : public QMainWindow {
   TAboutForm* m_aboutBox = nullptr;
   HexViewModel* m_flashModel = nullptr;
   HexViewModel* m_eepModel = nullptr;
+  std::unique_ptr<WindowFiles> m_files;
   bool m_started = false;
 };
 

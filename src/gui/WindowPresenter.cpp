@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +20,7 @@
 #include <QWidget>
 
 #include "gui/LinkGate.h"
+#include "gui/files/FileDialogs.h"
 
 namespace tarkon {
 namespace {
@@ -43,12 +43,6 @@ QList<QRadioButton*> RadioItems(QGroupBox* group) {
 }
 
 }  // namespace
-
-QString ObjectFileFilter() {
-  return QObject::tr(
-      "Object files (*.hex *.HEX *.a43 *.A43 *.bin *.BIN *.s1* *.S1* *.s2* *.S2* *.s3* *.S3* "
-      "*.txt *.TXT *.elf *.axf *.out);;All files (*)");
-}
 
 WindowPresenter::WindowPresenter(QWidget& window, LinkGate& gate)
     : m_window(window), m_gate(gate) {}
@@ -79,8 +73,9 @@ bool WindowPresenter::Box(BoxKind kind, const QString& text) {
       return QMessageBox::critical(&m_window, title, text, QMessageBox::Yes | QMessageBox::Abort,
                                    QMessageBox::Yes) == QMessageBox::Yes;
     case BoxKind::YesNo:
-      return QMessageBox::question(&m_window, title, text, QMessageBox::Yes | QMessageBox::No,
-                                   QMessageBox::Yes) == QMessageBox::Yes;
+      // An information box with Yes and No, as the relocation question is asked.
+      return QMessageBox::information(&m_window, title, text, QMessageBox::Yes | QMessageBox::No,
+                                      QMessageBox::Yes) == QMessageBox::Yes;
     case BoxKind::OkCancel:
       // Cancel is the default: Enter must not confirm what cannot be undone.
       return QMessageBox::warning(&m_window, title, text, QMessageBox::Ok | QMessageBox::Cancel,
@@ -89,16 +84,23 @@ bool WindowPresenter::Box(BoxKind kind, const QString& text) {
   return false;
 }
 
-QString WindowPresenter::ChooseOpenFile(const QString& title, const QString& filter) {
+SaveChoice WindowPresenter::AskSaveChanges(const QString& text) {
+  FlushLog();
   GateHold hold(m_gate);
-  if (m_fileHook) return m_fileHook(title);
-  return QFileDialog::getOpenFileName(&m_window, title, QString(), filter);
+  if (m_choiceHook) return m_choiceHook(text);
+  const auto button = QMessageBox::question(
+      &m_window, QString::fromLatin1(kBoxTitle), text,
+      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (button == QMessageBox::Save) return SaveChoice::Save;
+  if (button == QMessageBox::Discard) return SaveChoice::Discard;
+  return SaveChoice::Cancel;
 }
 
-QString WindowPresenter::ChooseSaveFile(const QString& title, const QString& filter) {
+QString WindowPresenter::ChooseFile(const FileDialogSpec& spec) {
+  FlushLog();
   GateHold hold(m_gate);
-  if (m_fileHook) return m_fileHook(title);
-  return QFileDialog::getSaveFileName(&m_window, title, QString(), filter);
+  if (m_fileHook) return m_fileHook(spec.title);
+  return RunFileDialog(&m_window, spec);
 }
 
 void WindowPresenter::OnProgrammerConnected(const ProgrammerConnected& event) {
@@ -144,7 +146,7 @@ void WindowPresenter::Beep() {
 }
 
 std::string WindowPresenter::ChooseObjectFile() {
-  return ChooseOpenFile(QObject::tr("Load Object File"), ObjectFileFilter()).toStdString();
+  return ChooseFile(OpenDialog1(QObject::tr("Load Object File"))).toStdString();
 }
 
 void WindowPresenter::SetGaugeMaximum(int maximum) {

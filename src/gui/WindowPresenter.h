@@ -24,6 +24,9 @@ class LinkGate;
 
 // OkCancel: a warning that the user confirms (OK) or withdraws (Cancel).
 enum class BoxKind { Information, Compare, YesNo, OkCancel };
+// The answers to the question asked before unsaved changes would be lost.
+enum class SaveChoice { Save, Discard, Cancel };
+struct FileDialogSpec;
 
 class WindowPresenter : public Presenter {
  public:
@@ -31,6 +34,8 @@ class WindowPresenter : public Presenter {
   using BoxHook = std::function<bool(BoxKind kind, const QString& text)>;
   // Chooses a file in place of the file dialog: the path, or empty for cancel.
   using FileHook = std::function<QString(const QString& title)>;
+  // Answers the Save / Discard / Cancel question in place of a person.
+  using ChoiceHook = std::function<SaveChoice(const QString& text)>;
 
   WindowPresenter(QWidget& window, LinkGate& gate);
 
@@ -48,6 +53,7 @@ class WindowPresenter : public Presenter {
   void SetOperationFinishedHandler(std::function<void(const OperationFinished&)> handler) {
     m_operationFinished = std::move(handler);
   }
+  void SetChoiceHook(ChoiceHook hook) { m_choiceHook = std::move(hook); }
   // The four panels of StatusBar1.
   void SetStatusPanels(std::array<QLabel*, 4> panels) { m_panels = panels; }
   // The hexadecimal views' models, once the views have them.
@@ -60,9 +66,10 @@ class WindowPresenter : public Presenter {
 
   // A modal box as the engine's boxes are shown (used by the window's own boxes too).
   bool Box(BoxKind kind, const QString& text);
-  // The open-file dialog: the chosen path or empty.
-  QString ChooseOpenFile(const QString& title, const QString& filter);
-  QString ChooseSaveFile(const QString& title, const QString& filter);
+  // A modal box with Save, Discard and Cancel.
+  SaveChoice AskSaveChanges(const QString& text);
+  // One of the window's file dialogs: the chosen path or empty.
+  QString ChooseFile(const FileDialogSpec& spec);
 
   // Presenter.
   void AppendLog(std::string_view line) override;
@@ -113,14 +120,12 @@ class WindowPresenter : public Presenter {
   std::function<void(bool)> m_answerQuestion;
   FileHook m_fileHook;
   std::function<void()> m_connectedHook;
+  ChoiceHook m_choiceHook;
   HexViewShow m_showHexView;
   HexViewRefresh m_refreshHexView;
   std::function<void(OptionPage)> m_optionPageShown;
   std::function<void(const OperationFinished&)> m_operationFinished;
 };
-
-// The open-dialog filter for object files, by the extensions the readers know.
-QString ObjectFileFilter();
 
 // "0x%0.2x"-style texts reach the widgets as UTF-8.
 inline QString ToQString(std::string_view text) {

@@ -1,5 +1,7 @@
 // tarkonst8: the desktop window. --simulate starts the simulated programmer on a pseudo-terminal
 // and connects to it; --port PATH lists a port that discovery does not find and connects to it.
+// --project FILE opens with that project loaded; an object file named as the argument is loaded
+// as soon as a chip is chosen.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
@@ -26,9 +28,20 @@ int main(int argc, char** argv) {
       QStringLiteral("port"),
       QStringLiteral("List this serial port too and connect to it at start-up."),
       QStringLiteral("PATH"));
+  const QCommandLineOption project(QStringLiteral("project"),
+                                   QStringLiteral("Open with this project file (.prj) loaded."),
+                                   QStringLiteral("FILE"));
   parser.addOption(simulate);
   parser.addOption(port);
+  parser.addOption(project);
+  parser.addPositionalArgument(QStringLiteral("FILE"),
+                               QStringLiteral("An object file, loaded once a chip is chosen."),
+                               QStringLiteral("[FILE]"));
   parser.process(app);
+  if (parser.positionalArguments().size() > 1) {
+    std::fprintf(stderr, "tarkonst8: one object file at most\n");
+    return 2;
+  }
 
   std::vector<std::string> namedPorts;
   std::string startPort = parser.value(port).toStdString();
@@ -52,6 +65,7 @@ int main(int argc, char** argv) {
   window.AttachSerialLink(link);
   window.show();
   window.FormShow();
+  window.files().OpenAtStart(parser.value(project), parser.positionalArguments().value(0));
   const int status = QApplication::exec();
   link.Close();
   return status;

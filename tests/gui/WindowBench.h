@@ -47,6 +47,8 @@ class WindowBench {
   std::vector<OpenedBox> boxes;
   std::deque<bool> answers;            // answers to the boxes in order; yes/OK when none is queued
   std::function<void()> whileBoxOpen;  // runs inside the next box, once
+  std::vector<QString> saveQuestions;  // texts of the Save / Discard / Cancel questions asked
+  std::deque<SaveChoice> saveChoices;  // their answers in order; Discard when none is queued
   uint64_t now = 0;
 
   explicit WindowBench(std::vector<std::string> ports = {"SIM"}, QString settingsFile = {}) {
@@ -60,6 +62,13 @@ class WindowBench {
       const bool answer = answers.front();
       answers.pop_front();
       return answer;
+    });
+    window->presenter().SetChoiceHook([this](const QString& text) {
+      saveQuestions.push_back(text);
+      if (saveChoices.empty()) return SaveChoice::Discard;
+      const SaveChoice choice = saveChoices.front();
+      saveChoices.pop_front();
+      return choice;
     });
     window->show();
     window->FormShow();
@@ -143,6 +152,28 @@ class WindowBench {
     Trigger("LoadObjectFile1");
     window->presenter().SetFileHook(nullptr);
     ASSERT_EQ(job().ObjectLoaded, 1);
+  }
+
+  // A file of these bytes in the bench's folder; its full path.
+  QString WriteFile(const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    return path;
+  }
+
+  // Runs a menu item or button whose file dialog picks path (empty: cancelled); the titles of
+  // the dialogs that opened.
+  QStringList WithFile(const QString& path, const std::function<void()>& action) {
+    QStringList titles;
+    window->presenter().SetFileHook([path, &titles](const QString& title) {
+      titles << title;
+      return path;
+    });
+    action();
+    window->presenter().SetFileHook(nullptr);
+    return titles;
   }
 
   QStringList Log() {

@@ -1,0 +1,84 @@
+#include "gui/files/FileDialogs.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+
+#include "core/base/ControlNames.h"
+
+namespace tarkon {
+namespace {
+
+QString Tr(const char* text) {
+  return QCoreApplication::translate("FileDialogs", text);
+}
+
+// "All Files" lists every file: a file without an extension loads as binary, and "*.*" would
+// hide it here, where names need no dot.
+QString AllFiles() {
+  return Tr("All Files (*)");
+}
+
+QString HexAndBinaryFiles() {
+  return Tr("All Hex/Binary Files (*.Hex *.S1* *.Bin)");
+}
+
+}  // namespace
+
+FileDialogSpec OpenDialog1(const QString& title) {
+  return {control::OpenDialog1,
+          title,
+          {AllFiles(), Tr("All Binary Files (*.Bin)"), Tr("All Intel Hex Files (*.Hex)"),
+           Tr("All Motorola Hex Files(*.S19)"), HexAndBinaryFiles()},
+          4,
+          QString(),  // Qt would add it to a file without extension, which loads as binary
+          false};
+}
+
+FileDialogSpec OpenDialogOTP(const QString& title) {
+  return {control::OpenDialogOTP,
+          title,
+          {AllFiles(), Tr("All Intel Hex Files (*.Hex)"), Tr("All Motorola Hex Files(*.S19 *.Sx)"),
+           HexAndBinaryFiles()},
+          2,
+          QString(),
+          false};
+}
+
+FileDialogSpec SaveDialog1(const QString& title) {
+  return {control::SaveDialog1,  title, {Tr("All Binary Files(*.BIN)")}, 0,
+          QStringLiteral("bin"), true};
+}
+
+FileDialogSpec OpenDialogPrj() {
+  return {control::OpenDialogPrj,
+          Tr("Open Tarkonxx Project File"),
+          {Tr("Velmoxx Project Files(*.prj)")},
+          0,
+          QString(),
+          false};
+}
+
+FileDialogSpec SaveDialogPrj() {
+  return {control::SaveDialogPrj,
+          Tr("Save to Tarkonxx Project File"),
+          {Tr("Velmoxx Project File(*.prj)")},
+          0,
+          QStringLiteral("PRJ"),
+          true};
+}
+
+QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec) {
+  QFileDialog dialog(parent, spec.title);
+  dialog.setObjectName(QString::fromLatin1(spec.name));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters(spec.filters);
+  dialog.selectNameFilter(spec.filters.value(spec.selectedFilter));
+  if (!spec.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(spec.defaultSuffix);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+}  // namespace tarkon
