@@ -114,6 +114,9 @@ TEST(WindowProject, ARoundTripThroughTheMenusRestoresEveryControl) {
   for (std::size_t i = 0; i <= 24; ++i) EXPECT_EQ(bench.job().OptionImage[i], options[i]) << i;
   EXPECT_EQ(bench.job().OptionImage[126], options[126]);
   EXPECT_EQ(bench.job().OptionImage[127], options[127]);
+  // The option page shows them.
+  EXPECT_EQ(bench.Get<QLabel>("lbOPT0V")->text(), "0x30");
+  EXPECT_EQ(bench.Get<QLabel>("lbOPT1V")->text(), "0x31");
   QCoreApplication::processEvents();
   EXPECT_FALSE(bench.window->isWindowModified());
 }
