@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "cli/Commands.h"
+#include "core/chips/ChipLine.h"
 #include "core/engine/SerialNumberCheck.h"
 #include "core/options/PermanentLock.h"
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/Commands.h"
+#include "core/chips/ChipLine.h"
 
 namespace tarkon::cli {
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/chips/ChipLine.h"
 #include "core/link/ResultCodes.h"
 
 namespace tarkon {
@@ -15,16 +16,18 @@ uint32_t WholeBlocks(uint32_t bytes) {
 }
 
 bool IsStm8L101(uint8_t code) {
-  return code == 0xE0;
+  return LineOfCode(code) == ChipLine::Stm8L101;
 }
 bool IsStm8L(uint8_t code) {
-  return code > 0xE0 && code < 0xF0;
+  return LineOfCode(code) == ChipLine::Stm8L;
 }
+// The F1 and W lines keep the read-protection byte and its complement side by side.
 bool IsStm32F1Layout(uint8_t code) {
-  return code < 0x10 || (code & 0xF0) == 0x30;
+  const ChipLine line = LineOfCode(code);
+  return line == ChipLine::Stm32F1 || line == ChipLine::Stm32W;
 }
 bool IsStm32F0(uint8_t code) {
-  return (code & 0xF0) == 0x10;
+  return LineOfCode(code) == ChipLine::Stm32F0;
 }
 
 // Where each line keeps its read-protection level (and the level's complement).

@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "core/base/JobState.h"
+#include "core/chips/ChipLine.h"
 #include "core/link/Protocol.h"
 
 namespace tarkon {
 
-// STM8 series codes have 0xC to 0xE in their high nibble; every other code is an STM32.
+// The programmer sees only the series code, so the family is read from the code too.
 constexpr bool IsStm8Series(uint8_t seriesCode) {
-  return seriesCode >= 0xC0 && seriesCode < 0xF0;
+  return IsStm8Line(LineOfCode(seriesCode));
 }
 
-// Flash and EEPROM erase to 0x00 on STM8 and STM32L1, to 0xFF on the other STM32 lines.
 constexpr uint8_t ErasedValueOf(uint8_t seriesCode) {
-  return IsStm8Series(seriesCode) || (seriesCode & 0xF0) == 0x20 ? 0x00 : 0xFF;
+  return ErasedByteOf(LineOfCode(seriesCode));
 }
 
 // The data EEPROM a chip of the series has when the request does not say: the largest of the

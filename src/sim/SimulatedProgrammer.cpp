@@ -4,6 +4,7 @@
 
 #include "core/base/ByteOrder.h"
 #include "core/base/Format.h"
+#include "core/chips/ChipLine.h"
 #include "core/link/Frame.h"
 #include "core/link/Protocol.h"
 #include "core/link/ResultCodes.h"
@@ -41,7 +42,8 @@ std::vector<uint8_t> Result(std::span<const uint8_t> request, uint8_t code) {
 uint16_t ExpectedPayload(uint8_t command, uint16_t argument, uint8_t seriesCode) {
   switch (command) {
     case kCmdConfigBlock:
-      return IsStm32F2F4Code(seriesCode) ? kConfigPayloadLengthOtp : kConfigPayloadLength;
+      return (LineOfCode(seriesCode) == ChipLine::Stm32F2F4) ? kConfigPayloadLengthOtp
+                                                             : kConfigPayloadLength;
     case kCmdDownloadFlash:
     case kCmdDownloadEeprom:
       return kDataBlockLength;
@@ -352,7 +354,8 @@ std::vector<uint8_t> SimulatedProgrammer::AnswerChipRequest(std::span<const uint
     return code == kResultSuccess ? Reply(p, buffer) : Result(p, code);
   };
   const bool otpArgument = (argument >> 8) == kOtpArgumentHigh;
-  const bool readsOtp = argument == kOtpVerifyArgument || IsStm32F2F4Code(chip.SeriesCode());
+  const bool readsOtp =
+      argument == kOtpVerifyArgument || (LineOfCode(chip.SeriesCode()) == ChipLine::Stm32F2F4);
 
   switch (p[0]) {
     case kCmdChip:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chips/ChipLine.h"
 #include "e2e/SimBench.h"
 
 namespace tarkon {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chips/ChipLine.h"
 #include "core/options/OptionImage.h"
 #include "e2e/SimBench.h"
 

@@ -100,15 +100,4 @@ struct JobState {
   uint32_t SnAddress = 0x00FFFFFF;
 };
 
-// Series groups by the high nibble of the series code.
-inline constexpr bool IsStm32L1(uint8_t seriesCode) {
-  return (seriesCode & 0xF0) == 0x20;
-}
-inline constexpr bool IsStm32F2F4Code(uint8_t seriesCode) {
-  return (seriesCode & 0xF0) == 0x40;
-}
-inline bool IsStm32F2F4(const JobState& job) {
-  return job.IsStm32 == 1 && IsStm32F2F4Code(job.SeriesCode);
-}
-
 }  // namespace tarkon

@@ -4,6 +4,7 @@
 #include "core/base/ControlNames.h"
 #include "core/base/Format.h"
 #include "core/base/Numbers.h"
+#include "core/chips/ChipLine.h"
 #include "core/engine/Engine.h"
 #include "core/engine/SerialNumberCheck.h"
 #include "core/link/Protocol.h"

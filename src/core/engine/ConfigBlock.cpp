@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/base/ByteOrder.h"
+#include "core/chips/ChipLine.h"
 #include "core/engine/Engine.h"
 #include "core/link/Frame.h"
 #include "core/link/Protocol.h"

@@ -13,6 +13,7 @@
 
 #include "core/base/Checksums.h"
 #include "core/base/Format.h"
+#include "core/chips/ChipLine.h"
 #include "core/engine/Engine.h"
 #include "core/image/MemoryImage.h"
 #include "core/image/RangeReport.h"
@@ -291,12 +292,12 @@ bool ChipChosen(Engine& engine) {
 }
 
 bool EepLinesOnly(const JobState& job) {
-  return job.SeriesCode == 0x20 || job.SeriesCode >= 0xC0;
+  const ExtraMemory extra = ExtraMemoryOf(LineOfCode(job.SeriesCode));
+  return extra == ExtraMemory::Stm8Eeprom || extra == ExtraMemory::Stm32L1Eeprom;
 }
 
 bool OtpLineChosen(Engine& engine) {
-  const uint8_t code = engine.job().SeriesCode;
-  if (code >= 0x40 && code < 0xC0) return true;
+  if (LineOfCode(engine.job().SeriesCode) == ChipLine::Stm32F2F4) return true;
   engine.presenter().ShowInformation(kStm32F2F4Only);
   return false;
 }
@@ -350,7 +351,7 @@ FileReport LoadObjectFile(Engine& engine, const fs::path& path) {
 
   // The image starts blank in the family's erased value, so bytes the file leaves out are
   // programmed as the chip would hold them anyway.
-  const uint8_t fill = stm32 && !IsStm32L1(job.SeriesCode) ? 0xFF : 0x00;
+  const uint8_t fill = ErasedByteOf(LineOf(stm32, job.SeriesCode));
   const std::span<uint8_t> window = ImageWindow(job, stm32);
   // A refused file must not take what the views show with it: the images are put back.
   const std::vector<uint8_t> imageBefore(window.begin(), window.end());

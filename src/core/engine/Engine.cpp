@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/base/Format.h"
+#include "core/chips/ChipLine.h"
 #include "core/chips/ChipSelection.h"
 #include "core/image/RangeReport.h"
 #include "core/image/Views.h"
@@ -187,12 +188,13 @@ void Engine::MCUNameEditChange() {
     RefreshStm8OptionPage();
     SetupStm8OptionPages();
   } else {
-    m_presenter.SetControlVisible(control::Panel1xROP, m_job.SeriesCode < 0x10);
+    const ChipLine line = Stm32LineOf(m_job.SeriesCode);
+    m_presenter.SetControlVisible(control::Panel1xROP, line == ChipLine::Stm32F1);
     for (const char* control :
          {control::ComBoxM0ROP, control::PanelRamPryCHk, control::PanelStRAMPChk,
           control::PanelVddMon, control::PanelStVddMon, control::PanelNBoot1,
           control::PanelStnBoot}) {
-      m_presenter.SetControlVisible(control, m_job.SeriesCode == 0x10);
+      m_presenter.SetControlVisible(control, line == ChipLine::Stm32F0);
     }
     Stm32OptionDefaults(m_job);
     RefreshStm32OptionPage();
@@ -216,7 +218,7 @@ void Engine::MCUNameEditChange() {
 void Engine::RefreshStm8OptionPage() {
   // The STM8S/A page shows the TMU key bytes in its edit fields, from which the sums take
   // them back before a download or a write.
-  if (m_job.SeriesCode < 0xE0) {
+  if (HasStm8SPage(Stm8LineOf(m_job.SeriesCode))) {
     for (std::size_t i = 0; i < m_controls.EditKey.size(); ++i) {
       m_controls.EditKey[i] = Format("%02X", m_job.OptionImage[16 + i]);
     }
@@ -244,21 +246,22 @@ void Engine::SetupStm8OptionPages() {
   m_controls.EnWrtEepVisible = m_job.EepSize != 0;
   m_presenter.SetControlVisible(control::EnWrtEep, m_controls.EnWrtEepVisible);
 
-  const uint8_t code = m_job.SeriesCode;
-  if (code < 0xE0) {
+  const ChipLine line = Stm8LineOf(m_job.SeriesCode);
+  if (HasStm8SPage(line)) {
     m_presenter.SetControlVisible(control::TabSheetOpt, true);
     m_presenter.SetControlVisible(control::TabSheetOptL, false);
     std::optional<Stm8PageRows> rows;
-    const bool stm8a = code == 0xC0 || code == 0xC3 || code == 0xCA || code == 0xCC;
+    const Stm8PageGroup group = Stm8PageGroupOf(m_job.SeriesCode);
+    const bool stm8a = group == Stm8PageGroup::Stm8A;
     if (stm8a && m_job.ChipIndex < 100) {
       rows = Stm8PageRows{true, true, true, false, false, "Reserved", true, true};
     } else if (stm8a) {
       rows = Stm8PageRows{true, true, true, true, true, " ", true, true};
-    } else if (code == 0xD0 || code == 0xD3) {
+    } else if (group == Stm8PageGroup::Stm8SHigh) {
       rows = Stm8PageRows{true, true, false, false, false, "Reserved", false, true};
-    } else if (code == 0xD6) {
+    } else if (group == Stm8PageGroup::Stm8SMedium) {
       rows = Stm8PageRows{false, true, false, true, false, "Reserved", false, true};
-    } else if (code == 0xD9) {
+    } else if (group == Stm8PageGroup::Stm8SLow) {
       rows = Stm8PageRows{false, false, false, true, false, "Reserved", false, false};
     }
     if (rows) {
@@ -284,7 +287,7 @@ void Engine::SetupStm8OptionPages() {
     SelectRadioGpVolt(0);
     m_presenter.SetControlVisible(control::TabSheetOpt, false);
     m_presenter.SetControlVisible(control::TabSheetOptL, true);
-    const bool l101 = code == 0xE0;
+    const bool l101 = line == ChipLine::Stm8L101;
     if (!l101) m_presenter.SetControlVisible(control::TabSheetEEP, false);
     // The page's read-protection buttons, set from byte 0 by the refresh, decide the byte.
     m_job.OptionImage[0] = m_job.OptionImage[0] == 0xAA ? 0xAA : 0x00;
@@ -305,13 +308,13 @@ void Engine::SetupStm8OptionPages() {
   const uint32_t flashBytes = static_cast<uint32_t>(m_job.FlashSizeKB) * 1024U;
   m_job.ChipFlashStart = 0x8000;
   m_job.ChipFlashEnd = 0x8000 + flashBytes - 1;
-  if (code == 0xE0) {
+  if (line == ChipLine::Stm8L101) {
     m_job.ChipEepStart = 0x9800;
     m_job.ChipEepEnd = 0x9800;
   } else {
-    if (code == 0xE5) {
+    if (line == ChipLine::Stm8L) {
       m_job.ChipEepStart = 0x1000;
-    } else if (code >= 0xC0 && code <= 0xCF && m_job.EepSize > 2048) {
+    } else if (line == ChipLine::Stm8A && m_job.EepSize > 2048) {
       m_job.ChipEepStart = 0x3800;
     } else {
       m_job.ChipEepStart = 0x4000;
@@ -341,8 +344,8 @@ void Engine::SetupStm32OptionPages() {
   m_presenter.SetControlVisible(control::TabSheetEEP, m_job.EepSize != 0);
   m_presenter.SetControlText(control::TabSheetEEP, "EEP Data");
 
-  const uint8_t code = m_job.SeriesCode;
-  if (IsStm32F2F4Code(code)) {
+  const ChipLine line = Stm32LineOf(m_job.SeriesCode);
+  if (line == ChipLine::Stm32F2F4) {
     m_presenter.SetControlVisible(control::TabShtOptSTM32, false);
     m_presenter.SetControlVisible(control::TabSheetOpt32L15xx, false);
     m_presenter.SetControlVisible(control::TabSheetOpt32F2xx, true);
@@ -356,7 +359,7 @@ void Engine::SetupStm32OptionPages() {
     m_presenter.SetControlChecked(control::EnWrtEep, false);
   } else {
     m_presenter.SetControlText(control::EnWrtEep, "允许写EEP数据。");
-    const bool l1 = IsStm32L1(code);
+    const bool l1 = line == ChipLine::Stm32L1;
     m_presenter.SetControlVisible(control::TabShtOptSTM32, !l1);
     m_presenter.SetControlVisible(control::TabSheetOpt32F2xx, false);
     m_presenter.SetControlVisible(control::TabSheetOpt32L15xx, l1);
@@ -370,7 +373,7 @@ void Engine::SetupStm32OptionPages() {
     } else {
       for (const char* panel :
            {control::PanelSTM32STD, control::PanelSTM32STP, control::PanelSTM32SW}) {
-        m_presenter.SetControlEnabled(panel, code != 0x30);
+        m_presenter.SetControlEnabled(panel, line != ChipLine::Stm32W);
       }
     }
   }

@@ -10,6 +10,7 @@
 #include "core/base/Format.h"
 #include "core/chips/Catalogue.h"
 #include "core/chips/CatalogueRanges.h"
+#include "core/chips/ChipLine.h"
 #include "core/engine/Engine.h"
 #include "core/image/MemoryImage.h"
 #include "core/image/RangeReport.h"
@@ -31,10 +32,17 @@ bool Accepted(uint8_t code) {
 
 // Option bytes a read-back reply must carry for the chosen line.
 uint16_t OptionReadBackLength(const JobState& job, bool stm8Family) {
-  if (stm8Family) return job.SeriesCode < 0xE0 ? 128 : 15;
-  if (job.SeriesCode >= 0x40) return 10;
-  if (job.SeriesCode == 0x20) return 32;
-  return 15;
+  switch (LineOf(!stm8Family, job.SeriesCode)) {
+    case ChipLine::Stm8A:
+    case ChipLine::Stm8S:
+      return 128;
+    case ChipLine::Stm32F2F4:
+      return 10;
+    case ChipLine::Stm32L1:
+      return 32;
+    default:
+      return 15;
+  }
 }
 
 }  // namespace
@@ -363,7 +371,7 @@ void Engine::VerifyReply(uint8_t code) {
   if (code != kResultSuccess) return Fail(code);
   if (m_job.OperationPhase == 0) {
     CompareFlashBlock();
-  } else if (IsStm32F2F4Code(m_job.SeriesCode)) {
+  } else if (LineOfCode(m_job.SeriesCode) == ChipLine::Stm32F2F4) {
     CompareOtp(kResultSuccess);
   } else {
     CompareEepBlock();

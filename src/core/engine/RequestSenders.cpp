@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/base/ByteOrder.h"
+#include "core/chips/ChipLine.h"
 #include "core/engine/Engine.h"
 #include "core/image/MemoryImage.h"
 #include "core/link/Frame.h"

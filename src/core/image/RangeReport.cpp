@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "core/base/Checksums.h"
-#include "core/image/MemoryImage.h"
 #include "core/base/Format.h"
+#include "core/chips/ChipLine.h"
+#include "core/image/MemoryImage.h"
 
 namespace tarkon {
 namespace {

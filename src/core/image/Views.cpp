@@ -1,6 +1,7 @@
 #include "core/image/Views.h"
 #include "core/base/ControlNames.h"
 
+#include "core/chips/ChipLine.h"
 #include "core/image/MemoryImage.h"
 
 namespace tarkon {
@@ -30,7 +31,7 @@ void ShowStm8EepView(const JobState& job, Presenter& presenter, int32_t first, i
 }
 
 void ShowStm32EepView(const JobState& job, Presenter& presenter, int32_t first, int32_t last) {
-  if (IsStm32F2F4Code(job.SeriesCode)) {
+  if (Stm32LineOf(job.SeriesCode) == ChipLine::Stm32F2F4) {
     ShowOtpView(job, presenter);
     return;
   }
@@ -46,7 +47,8 @@ void ShowOtpView(const JobState& /*job*/, Presenter& presenter) {
 void UpdateEepWriteEnable(const JobState& job, Controls& controls, Presenter& presenter) {
   const bool isStm32 = job.IsStm32 != 0;
   bool hasData = false;
-  if (!isStm32 || IsStm32L1(job.SeriesCode)) {
+  const ExtraMemory extra = ExtraMemoryOf(LineOf(isStm32, job.SeriesCode));
+  if (extra == ExtraMemory::Stm8Eeprom || extra == ExtraMemory::Stm32L1Eeprom) {
     const uint32_t mask = ImageRowMask(isStm32);
     const uint32_t firstRow = ImageRowOf(job.ChipEepStart, isStm32);
     const uint32_t rows = job.EepSize / 16u;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/base/Format.h"
+#include "core/chips/ChipLine.h"
 #include "core/options/OptionPageView.h"
 #include "core/options/OptionRules.h"
 
@@ -44,35 +45,42 @@ int HexDigitValue(char c) {
 }  // namespace
 
 uint32_t OptionFileBase(const JobState& job, bool stm8Family) {
-  if (stm8Family) return kStm8OptionBase;
-  const uint8_t series = job.SeriesCode;
-  if (series < kStm32L1Series) return kStm32F1OptionBase;
-  if (series == kStm32L1Series) return kStm32L1OptionBase;
-  if (series == kStm32WSeries) return kStm32WOptionBase;
-  return kStm32F2OptionBase;
+  switch (LineOf(!stm8Family, job.SeriesCode)) {
+    case ChipLine::Stm32F1:
+    case ChipLine::Stm32F0:
+      return kStm32F1OptionBase;
+    case ChipLine::Stm32L1:
+      return kStm32L1OptionBase;
+    case ChipLine::Stm32W:
+      return kStm32WOptionBase;
+    case ChipLine::Stm32F2F4:
+      return kStm32F2OptionBase;
+    default:
+      return kStm8OptionBase;
+  }
 }
 
 std::string OptionSummaryLine(const JobState& job, bool stm8Family) {
   const auto& image = job.OptionImage;
-  const uint8_t series = job.SeriesCode;
+  const ChipLine chipLine = LineOf(!stm8Family, job.SeriesCode);
   std::string line;
   if (stm8Family) {
     line = "Option Byte: ";
-    if (series == kStm8L101Series) {
+    if (chipLine == ChipLine::Stm8L101) {
       AppendBytes(line, image, {0, 2, 3, 7, 8});
-    } else if (series == kStm8LSeries) {
+    } else if (chipLine == ChipLine::Stm8L) {
       AppendBytes(line, image, {0, 2, 7, 8, 9, 10, 11, 12});
     } else {
       AppendBytes(line, image, {0, 1, 3, 5, 7, 9, 11, 13});
-      if (series < 0xD0) AppendByteRange(line, image, 16, 24);  // TMU keys and MAX_ATT
+      if (chipLine == ChipLine::Stm8A) AppendByteRange(line, image, 16, 24);  // TMU keys, MAX_ATT
       AppendBytes(line, image, {126});
     }
     return line;
   }
   line = ">Option Byte: ";
-  if (series >= kStm32F2FirstSeries) {
+  if (chipLine == ChipLine::Stm32F2F4) {
     AppendBytes(line, image, {0, 1, 8, 9});
-  } else if (series == kStm32L1Series) {
+  } else if (chipLine == ChipLine::Stm32L1) {
     // WRP2 and WRP3 exist only on the larger parts.
     AppendBytes(line, image, {0, 4, 8, 9, 12, 13});
     if (job.FlashSizeKB > 128) AppendBytes(line, image, {16, 17, 20, 21});
@@ -90,19 +98,19 @@ void LogOptionSummary(const JobState& job, bool stm8Family, Presenter& presenter
 bool StoreOptionReadBack(JobState& job, bool stm8Family, std::span<const uint8_t> payload,
                          Presenter& presenter) {
   auto& image = job.OptionImage;
-  const uint8_t series = job.SeriesCode;
+  const ChipLine chipLine = LineOf(!stm8Family, job.SeriesCode);
   bool complete = true;
   if (stm8Family) {
     // The STM8 pages are not redrawn here: the reply shows in the log line only.
-    complete = series < kStm8L101Series ? CopyFromPayload(image, payload, 0, 127)
-                                        : CopyFromPayload(image, payload, 0, 14);
-  } else if (series >= kStm32F2FirstSeries) {
+    complete = HasStm8SPage(chipLine) ? CopyFromPayload(image, payload, 0, 127)
+                                      : CopyFromPayload(image, payload, 0, 14);
+  } else if (chipLine == ChipLine::Stm32F2F4) {
     for (std::size_t index : {0u, 1u, 8u, 9u}) {
       complete = CopyFromPayload(image, payload, index, index) && complete;
     }
     ApplyNwrpMirrorRule(image);
     ShowOptionPage(OptionPage::Stm32F2, job, presenter);
-  } else if (series == kStm32L1Series) {
+  } else if (chipLine == ChipLine::Stm32L1) {
     complete = CopyFromPayload(image, payload, 0, 31);
     ShowOptionPage(OptionPage::Stm32L1, job, presenter);
   } else {
@@ -116,7 +124,7 @@ bool StoreOptionReadBack(JobState& job, bool stm8Family, std::span<const uint8_t
 
 void FillConfigOptionArea(const JobState& job, std::span<uint8_t, kOptionImageSize> area) {
   const auto& image = job.OptionImage;
-  if (job.IsStm32 == 0 || job.SeriesCode < kStm32F2FirstSeries) {
+  if (LineOf(job) != ChipLine::Stm32F2F4) {
     std::copy(image.begin(), image.end(), area.begin());
     return;
   }

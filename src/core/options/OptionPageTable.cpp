@@ -1,5 +1,6 @@
 #include "core/options/OptionPageTable.h"
 
+#include "core/chips/ChipLine.h"
 #include "core/options/OptionRules.h"
 
 namespace tarkon {
@@ -26,13 +27,13 @@ bool OptionRowIsShown(OptionRowShown shown, const JobState& job) {
     case OptionRowShown::Always:
       return true;
     case OptionRowShown::Stm8L101Only:
-      return series < kStm8LSeries;
+      return Stm8LineOf(series) != ChipLine::Stm8L;
     case OptionRowShown::Stm8LOnly:
-      return series >= kStm8LSeries;
+      return Stm8LineOf(series) == ChipLine::Stm8L;
     case OptionRowShown::Stm32F0Only:
-      return series == kStm32F0Series;
+      return Stm32LineOf(series) == ChipLine::Stm32F0;
     case OptionRowShown::Stm32F1Only:
-      return series < kStm32F0Series;
+      return Stm32LineOf(series) == ChipLine::Stm32F1;
   }
   return false;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/Format.h"
+#include "core/chips/ChipLine.h"
 #include "core/options/OptionEdits.h"
 #include "core/options/OptionPageTable.h"
 #include "core/options/Stm32F1BitPanels.h"
@@ -80,8 +81,11 @@ void DescribeStm8L(const JobState& job, ViewBuilder& view) {
   const auto& image = job.OptionImage;
   // The spin edits show their nearest limit; the captions keep the real byte.
   view.Text("SpinUBC8L", std::to_string(image[2]));
-  if (job.SeriesCode < 0xE5) view.Text("EEPSIZE8L", std::to_string(std::min<int>(image[3], 32)));
-  if (job.SeriesCode >= 0xE5) view.Text("SpinBORTH", std::to_string(std::min(image[10] >> 1, 7)));
+  if (Stm8LineOf(job.SeriesCode) == ChipLine::Stm8L) {
+    view.Text("SpinBORTH", std::to_string(std::min(image[10] >> 1, 7)));
+  } else {
+    view.Text("EEPSIZE8L", std::to_string(std::min<int>(image[3], 32)));
+  }
 }
 
 void DescribeStm32F1(const JobState& job, ViewBuilder& view) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/base/Format.h"
+#include "core/chips/ChipLine.h"
 #include "core/options/OptionImage.h"
 #include "core/options/OptionRules.h"
 
@@ -11,11 +12,15 @@ namespace {
 
 // The image index of the read-protection byte where level 2 exists.
 std::optional<std::size_t> Level2Byte(const JobState& job) {
-  if (job.IsStm32 == 0) return std::nullopt;
-  const uint8_t series = job.SeriesCode;
-  if (series == kStm32F0Series || IsStm32L1(series)) return 0;
-  if (IsStm32F2F4Code(series)) return 1;
-  return std::nullopt;
+  switch (LineOf(job)) {
+    case ChipLine::Stm32F0:
+    case ChipLine::Stm32L1:
+      return 0;
+    case ChipLine::Stm32F2F4:
+      return 1;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // STM32 side of the option-byte image: defaults, file complements, page choice and sums.
+#include "core/chips/ChipLine.h"
 #include "core/options/OptionImage.h"
 #include "core/options/OptionPageView.h"
 #include "core/options/OptionRules.h"
@@ -25,13 +26,13 @@ void Stm32OptionDefaults(JobState& job) {
   job.ChipEepStart = 0x08080000;
   job.ChipEepEnd = 0x08080FFF;
 
-  const uint8_t series = job.SeriesCode;
-  if (series < kStm32L1Series) {
+  const ChipLine line = Stm32LineOf(job.SeriesCode);
+  if (line == ChipLine::Stm32F1 || line == ChipLine::Stm32F0) {
     job.ExtraAreaFlag = 0;
-    image[0] = series == kStm32F0Series ? kRdpLevel0 : kStm32F1RdpOff;
+    image[0] = line == ChipLine::Stm32F0 ? kRdpLevel0 : kStm32F1RdpOff;
     image[1] = Complement(image[0]);
     ClearF1Complements(image);
-  } else if (series == kStm32L1Series) {
+  } else if (line == ChipLine::Stm32L1) {
     job.ExtraAreaFlag = 1;
     constexpr uint8_t kRdpAndUser[] = {0xAA, 0x00, 0x55, 0xFF, 0x78, 0x00, 0x87, 0xFF};
     for (std::size_t i = 0; i < sizeof kRdpAndUser; ++i) image[i] = kRdpAndUser[i];
@@ -40,7 +41,7 @@ void Stm32OptionDefaults(JobState& job) {
       image[word] = 0x00;
       image[word + 1] = 0x00;
     }
-  } else if (series == kStm32WSeries) {
+  } else if (line == ChipLine::Stm32W) {
     job.ExtraAreaFlag = 0;
     image[0] = kStm32F1RdpOff;
     image[1] = Complement(kStm32F1RdpOff);
@@ -52,37 +53,33 @@ void Stm32OptionDefaults(JobState& job) {
 }
 
 void Stm32FileComplements(JobState& job, Presenter& presenter) {
-  const uint8_t series = job.SeriesCode;
-  if (series < kStm32L1Series || series == kStm32WSeries) {
-    ApplyStm32F1PairRule(job.OptionImage);
-  } else if (series == kStm32L1Series) {
-    ApplyStm32L1WordRule(job.OptionImage);
-  } else {
-    ApplyNwrpMirrorRule(job.OptionImage);
+  switch (OptionPageOf(Stm32LineOf(job.SeriesCode))) {
+    case OptionPage::Stm32L1:
+      ApplyStm32L1WordRule(job.OptionImage);
+      break;
+    case OptionPage::Stm32F2:
+      ApplyNwrpMirrorRule(job.OptionImage);
+      break;
+    default:
+      ApplyStm32F1PairRule(job.OptionImage);
+      break;
   }
-  // The page is chosen by the same series tests as the rule.
+  // The page is chosen by the same line as the rule.
   RefreshStm32OptionPage(job, presenter);
 }
 
 void RefreshStm32OptionPage(const JobState& job, Presenter& presenter) {
-  const uint8_t series = job.SeriesCode;
-  if (series < kStm32L1Series || series == kStm32WSeries) {
-    ShowOptionPage(OptionPage::Stm32F1, job, presenter);
-  } else if (series == kStm32L1Series) {
-    ShowOptionPage(OptionPage::Stm32L1, job, presenter);
-  } else {
-    ShowOptionPage(OptionPage::Stm32F2, job, presenter);
-  }
+  ShowOptionPage(OptionPageOf(Stm32LineOf(job.SeriesCode)), job, presenter);
 }
 
 void Stm32OptionSums(JobState& job) {
   const auto& image = job.OptionImage;
-  const uint8_t series = job.SeriesCode;
+  const ChipLine line = Stm32LineOf(job.SeriesCode);
   uint16_t sum = 0;
   auto add = [&](std::size_t index) { sum = static_cast<uint16_t>(sum + image[index]); };
-  if (series == kStm32L1Series) {
+  if (line == ChipLine::Stm32L1) {
     for (std::size_t i = 0; i <= 31; ++i) add(i);
-  } else if (series >= kStm32F2FirstSeries) {
+  } else if (line == ChipLine::Stm32F2F4) {
     for (std::size_t i : {0u, 1u, 8u, 9u}) add(i);
   } else {
     // The RDP byte and the eight complement bytes, as the programmer checks them.

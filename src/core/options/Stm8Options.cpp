@@ -1,5 +1,6 @@
 // STM8 side of the option-byte image: defaults, file complements, page choice and sums.
 #include "core/base/Checksums.h"
+#include "core/chips/ChipLine.h"
 #include "core/options/OptionImage.h"
 #include "core/options/OptionPageView.h"
 #include "core/options/OptionRules.h"
@@ -19,7 +20,8 @@ constexpr uint8_t kStm8LBorDefault = 0x01;
 
 void Stm8OptionDefaults(JobState& job) {
   auto& image = job.OptionImage;
-  if (IsStm8SLayout(job.SeriesCode)) {
+  const Stm8Layout layout = Stm8LayoutOf(job.SeriesCode);
+  if (layout == Stm8Layout::Stm8S) {
     image.fill(0x00);
     image[kTmuMaxAttempts] = kTmuMaxAttemptsDefault;
     ApplyStm8PairRule(image);
@@ -28,10 +30,10 @@ void Stm8OptionDefaults(JobState& job) {
     job.ChipFlashEnd = 0;
     job.ChipEepStart = 0x4000;
     job.ChipEepEnd = 0x47FF;
-  } else if (job.SeriesCode == kStm8L101Series) {
+  } else if (layout == Stm8Layout::Stm8L101) {
     image.fill(0x00);
     image[0] = kStm8LRopDefault;
-  } else if (job.SeriesCode == kStm8LSeries) {
+  } else if (layout == Stm8Layout::Stm8L) {
     image.fill(0x00);
     image[0] = kStm8LRopDefault;
     image[10] = kStm8LBorDefault;
@@ -39,19 +41,18 @@ void Stm8OptionDefaults(JobState& job) {
 }
 
 void Stm8FileComplements(JobState& job, Presenter& presenter) {
-  if (IsStm8SLayout(job.SeriesCode)) ApplyStm8PairRule(job.OptionImage);
+  if (Stm8LayoutOf(job.SeriesCode) == Stm8Layout::Stm8S) ApplyStm8PairRule(job.OptionImage);
   RefreshStm8OptionPage(job, presenter);
 }
 
 void RefreshStm8OptionPage(const JobState& job, Presenter& presenter) {
-  ShowOptionPage(job.SeriesCode < kStm8L101Series ? OptionPage::Stm8S : OptionPage::Stm8L, job,
-                 presenter);
+  ShowOptionPage(OptionPageOf(Stm8LineOf(job.SeriesCode)), job, presenter);
 }
 
 void Stm8OptionSums(JobState& job, const Controls& controls) {
   auto& image = job.OptionImage;
   // The TMU fields are only read here, so the image holds them whenever the sums are fresh.
-  if (job.SeriesCode < 0xD0) {
+  if (Stm8LineOf(job.SeriesCode) == ChipLine::Stm8A) {
     for (std::size_t key = 0; key < controls.EditKey.size(); ++key) {
       image[kTmuKeyFirst + key] = ParseHexByte(controls.EditKey[key]);
     }

@@ -3,6 +3,7 @@
 // keeps its complement in the byte after it.
 #include <array>
 
+#include "core/chips/ChipLine.h"
 #include "core/options/OptionPageTable.h"
 
 namespace tarkon {
@@ -141,9 +142,7 @@ constexpr auto kLargeStm8ACaptions = std::to_array<AlternateCaption>({
 });
 
 bool IsLargeStm8A(const JobState& job) {
-  const uint8_t series = job.SeriesCode;
-  const bool stm8a = series == 0xC0 || series == 0xC3 || series == 0xCA || series == 0xCC;
-  return stm8a && job.ChipIndex >= 100;
+  return Stm8PageGroupOf(job.SeriesCode) == Stm8PageGroup::Stm8A && job.ChipIndex >= 100;
 }
 
 }  // namespace

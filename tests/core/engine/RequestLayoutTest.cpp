@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/chips/ChipLine.h"
+#include "core/engine/Engine.h"
 #include "core/link/Frame.h"
 #include "core/link/Protocol.h"
-#include "core/engine/Engine.h"
 #include "support/FakeLink.h"
 #include "support/RecordingPresenter.h"
 
