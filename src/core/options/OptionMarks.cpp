@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/chips/ChipLine.h"
 #include "core/options/OptionRules.h"
 
 namespace tarkon {
@@ -34,11 +35,7 @@ void SetRange(OptionByteSet& set, std::size_t first, std::size_t last) {
 }  // namespace
 
 OptionPage OptionPageOf(const JobState& job, bool stm8Family) {
-  const uint8_t series = job.SeriesCode;
-  if (stm8Family) return series < kStm8L101Series ? OptionPage::Stm8S : OptionPage::Stm8L;
-  if (series < kStm32L1Series || series == kStm32WSeries) return OptionPage::Stm32F1;
-  if (series == kStm32L1Series) return OptionPage::Stm32L1;
-  return OptionPage::Stm32F2;
+  return OptionPageOf(LineOf(!stm8Family, job.SeriesCode));
 }
 
 std::span<const OptionBytePair> OptionComplementPairs(OptionPage page) {
@@ -69,12 +66,12 @@ OptionByteSet WrongComplementBytes(OptionPage page, const OptionImageBuffer& ima
 
 OptionByteSet OptionReadBackBytes(const JobState& job, bool stm8Family) {
   OptionByteSet read;
-  const uint8_t series = job.SeriesCode;
+  const ChipLine line = LineOf(!stm8Family, job.SeriesCode);
   if (stm8Family) {
-    SetRange(read, 0, series < kStm8L101Series ? kOptionImageSize - 1 : 14);
-  } else if (series >= kStm32F2FirstSeries) {
+    SetRange(read, 0, HasStm8SPage(line) ? kOptionImageSize - 1 : 14);
+  } else if (line == ChipLine::Stm32F2F4) {
     for (std::size_t index : {0u, 1u, 8u, 9u}) read.set(index);
-  } else if (series == kStm32L1Series) {
+  } else if (line == ChipLine::Stm32L1) {
     SetRange(read, 0, 31);
   } else {
     SetRange(read, 0, 14);
