@@ -130,17 +130,6 @@ void Engine::HandleReceived() {
   }
 }
 
-void Engine::ReleaseHeldWork() {
-  if (QuestionOpen()) return;
-  std::vector<uint8_t> held;
-  held.swap(m_heldBytes);
-  if (held.empty()) {
-    HandleReceived();
-  } else {
-    ReceiveBytes(held);
-  }
-}
-
 uint8_t Engine::HandleIdentifyReply() {
   const uint8_t status = ExtractFrame(m_job.RxBuffer, m_job.RxCount, m_job.TxPacket, m_replyLength);
   if (status != 0) return status;

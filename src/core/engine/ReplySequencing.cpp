@@ -26,10 +26,6 @@ namespace {
 constexpr std::size_t kPayloadOffset = 8;
 constexpr uint32_t kRowsPerBlock = kDataBlockLength / 16;
 
-bool Accepted(uint8_t code) {
-  return code == kResultSuccess || code == kResultSuccessAlt;
-}
-
 // Option bytes a read-back reply must carry for the chosen line.
 uint16_t OptionReadBackLength(const JobState& job, bool stm8Family) {
   switch (LineOf(!stm8Family, job.SeriesCode)) {
@@ -48,81 +44,6 @@ uint16_t OptionReadBackLength(const JobState& job, bool stm8Family) {
 }  // namespace
 
 // ---- Gauge and operation state ----
-
-void Engine::SetGaugeMaximum(int maximum) {
-  m_gaugeMaximum = maximum;
-  m_presenter.SetGaugeMaximum(maximum);
-  if (m_gaugeProgress > maximum) SetProgress(maximum);
-}
-
-void Engine::SetProgress(int progress) {
-  m_gaugeProgress = std::clamp(progress, 0, std::max(m_gaugeMaximum, 0));
-  m_presenter.SetGaugeProgress(m_gaugeProgress);
-  m_presenter.OnOperationProgress({m_job.OperationCode, m_gaugeProgress, m_gaugeMaximum});
-}
-
-void Engine::StartProgress(uint16_t maximum) {
-  m_job.OperationPhase = 0;
-  m_job.BlockIndex = 0;
-  m_job.RxCount = 0;
-  m_job.OperationActive = 1;
-  // Never more blocks than the family's largest chip has, whatever the job says: a size no
-  // chip has would otherwise run the 16-bit block index round and round.
-  m_job.BlockCount = std::min(
-      m_job.FlashSizeKB, CatalogueRanges(m_job.IsStm32 ? kFamilyStm32 : kFamilyStm8).flashMaxKB);
-  m_outcome = OperationOutcome::Running;
-  m_lastResultCode = 0;
-  m_presenter.OnOperationStarted({m_job.OperationCode});
-  SetProgress(5);
-  m_presenter.ShowPage(control::ChipSett);
-  SetGaugeMaximum(maximum);
-  m_presenter.SetGaugeColour(GaugeColour::Blue);
-}
-
-void Engine::EndOperation(bool failed) {
-  EndOperationAs(failed ? OperationOutcome::Failed : OperationOutcome::Succeeded);
-}
-
-void Engine::EndOperationAs(OperationOutcome outcome) {
-  const bool failed = outcome != OperationOutcome::Succeeded;
-  m_job.OperationActive = 0;
-  m_outcome = outcome;
-  if (failed) {
-    m_presenter.SetGaugeColour(GaugeColour::Red);
-  } else {
-    m_presenter.SetGaugeColour(GaugeColour::Blue);
-    if (m_job.OperationCode == kOpDownload) m_presenter.AppendLog(">下载操作成功！");
-  }
-  SetProgress(m_gaugeMaximum);
-  m_presenter.OnOperationFinished(
-      {m_job.OperationCode, m_outcome, failed ? m_lastResultCode : uint8_t{0}});
-}
-
-void Engine::ReportResult(uint8_t code) {
-  if (Accepted(code)) m_presenter.Beep();
-  m_presenter.AppendLog(ResultLine(code, m_job.OperationCode));
-}
-
-void Engine::Fail(uint8_t code) {
-  m_lastResultCode = code;
-  EndOperation(true);
-  ReportResult(code);
-}
-
-void Engine::Timer1Timer() {
-  // An open question holds the operation: its time does not count.
-  if (!m_job.OperationActive || QuestionOpen()) return;
-  const uint8_t code = m_job.OperationCode;
-  if (code == kOpErase || code == kOpBlankCheck || code == kOpWriteOptions ||
-      code == kOpReadOptions) {
-    SetProgress(m_gaugeProgress + 1);
-  }
-  --m_job.ReplyTimeout;
-  if (m_job.ReplyTimeout <= 0) {
-    m_presenter.AppendLog(code == kOpDownload ? ">编程器1 ：操作超时！" : ">芯片 ：操作超时！");
-    EndOperationAs(OperationOutcome::TimedOut);
-  }
-}
 
 // ---- Receiving ----
 
@@ -222,7 +143,7 @@ void Engine::ChainWriteOptions() {
 // ---- Download ----
 
 void Engine::DownloadReply(uint8_t code) {
-  if (!Accepted(code)) return Fail(code);
+  if (!IsSuccessResult(code)) return Fail(code);
   if (IsStm32L1(m_job.SeriesCode)) {
     AdvanceDownloadL1();
   } else {
@@ -282,7 +203,7 @@ void Engine::AdvanceDownloadL1() {
 // ---- Erase and blank check ----
 
 void Engine::EraseReply(uint8_t code) {
-  if (!Accepted(code)) return Fail(code);
+  if (!IsSuccessResult(code)) return Fail(code);
   m_presenter.AppendLog(">芯片 ：擦除芯片操作成功！");
   if (m_job.AutoRunActive) {
     m_presenter.AppendLog(">芯片 ：开始芯片编程...");
@@ -293,7 +214,7 @@ void Engine::EraseReply(uint8_t code) {
 }
 
 void Engine::BlankCheckReply(uint8_t code) {
-  if (Accepted(code)) {
+  if (IsSuccessResult(code)) {
     m_presenter.AppendLog(">芯片 ：芯片为空！");
     if (m_job.AutoRunActive) {
       m_presenter.AppendLog(">芯片 ：开始芯片编程...");
@@ -321,7 +242,7 @@ void Engine::BlankCheckReply(uint8_t code) {
 // ---- Program ----
 
 void Engine::ProgramReply(uint8_t code) {
-  if (!Accepted(code)) return Fail(code);
+  if (!IsSuccessResult(code)) return Fail(code);
   if (m_job.OperationPhase == 0) {
     m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
     SetProgress(m_job.BlockIndex + 1);
@@ -378,168 +299,7 @@ void Engine::VerifyReply(uint8_t code) {
   }
 }
 
-bool Engine::CompareImageRows(uint32_t firstRow, uint32_t rowCount, const char* format) {
-  const uint32_t mask = ImageRowMask(m_job.IsStm32 != 0);
-  const uint8_t* reply = m_job.TxPacket.data() + kPayloadOffset;
-  // Each difference of the first row that holds one is shown, until the user says No.
-  m_differences.clear();
-  for (uint32_t i = 0; i < rowCount && m_differences.empty(); ++i) {
-    const uint32_t offset = ((firstRow + i) & mask) * 16;
-    for (uint32_t j = 0; j < 16; ++j) {
-      const uint8_t chip = reply[16 * i + j];
-      const uint8_t image = m_job.MainImage[offset + j];
-      if (chip == image) continue;
-      m_differences.push_back({{offset + j, image, chip}, Format(format, offset + j, image, chip)});
-    }
-  }
-  if (m_differences.empty()) return false;
-  AskNextDifference();
-  return true;
-}
-
-void Engine::AskNextDifference() {
-  const PendingDifference next = m_differences.front();
-  m_differences.pop_front();
-  m_presenter.OnDataDifference(next.difference);
-  Ask(Question::ShowNextDifference, next.text);
-}
-
 // ---- Questions ----
-
-void Engine::Ask(Question question, const std::string& text) {
-  m_openQuestion = question;
-  m_earlyAnswer.reset();
-  m_asking = true;
-  m_presenter.AskQuestion(question, text);
-  m_asking = false;
-  if (!m_earlyAnswer) return;  // answered later, through AnswerQuestion
-  const bool yes = *m_earlyAnswer;
-  m_earlyAnswer.reset();
-  m_openQuestion.reset();
-  ContinueAfterAnswer(question, yes);
-}
-
-void Engine::AnswerQuestion(bool yes) {
-  if (!m_openQuestion) return;
-  if (m_asking) {
-    // Answered from inside AskQuestion: Ask goes on once the presenter has returned.
-    m_earlyAnswer = yes;
-    return;
-  }
-  const Question question = *m_openQuestion;
-  m_openQuestion.reset();
-  ContinueAfterAnswer(question, yes);
-  ReleaseHeldWork();
-}
-
-void Engine::ContinueAfterAnswer(Question question, bool yes) {
-  switch (question) {
-    case Question::ShowNextDifference:
-      if (yes && !m_differences.empty()) return AskNextDifference();
-      m_differences.clear();
-      Fail(kResultDataDiffer);
-      break;
-  }
-}
-
-void Engine::StoreImageRows(uint32_t firstRow, uint32_t rowCount, HexViewId view) {
-  const uint32_t mask = ImageRowMask(m_job.IsStm32 != 0);
-  for (uint32_t i = 0; i < rowCount; ++i) {
-    std::memcpy(m_job.MainImage.data() + ((firstRow + i) & mask) * 16,
-                m_job.TxPacket.data() + kPayloadOffset + 16 * i, 16);
-  }
-  // The view follows the read as it goes: the rows it shows of this block are redrawn (two
-  // rows a call), the rest of the view is left alone.
-  for (uint32_t i = 0; i < rowCount; i += 2) {
-    m_presenter.RefreshHexViewRows(view, ((firstRow + i) & mask) * 16);
-  }
-}
-
-void Engine::CompareFlashBlock() {
-  if (!ReplyCarries(kDataBlockLength)) return;
-  const bool stm32 = m_job.IsStm32 != 0;
-  const uint32_t mask = ImageRowMask(stm32);
-  const uint32_t first = (ImageRowOf(m_job.ChipFlashStart, stm32) + 64U * m_job.BlockIndex) & mask;
-  // Every row of the block is compared, to the last row of the largest flash.
-  // A difference ends the verification after its questions.
-  if (CompareImageRows(first, kRowsPerBlock,
-                       "Chip 1: Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X")) {
-    return;
-  }
-
-  m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
-  SetProgress(m_job.BlockIndex + 1);
-  if (m_job.BlockIndex < m_job.BlockCount) return SendReadStep();
-  m_job.BlockIndex = 0;
-  if (IsStm32F2F4(m_job)) {
-    if (m_controls.EnWrtEep) {
-      m_job.OperationPhase = 1;
-      return SendReadStep();
-    }
-  } else if (EepEnabledWithData()) {
-    m_presenter.AppendLog(">芯片 ：Flash数据校验成功！");
-    m_job.OperationPhase = 1;
-    m_job.BlockIndex = 0;
-    SetGaugeMaximum(m_job.EepSize / 1024);
-    SetProgress(3);
-    m_presenter.AppendLog(">芯片 ：开始EEP数据校验......");
-    return SendReadStep();
-  }
-  m_presenter.AppendLog(">芯片 ：Flash数据校验成功！");
-  EndVerify();
-}
-
-namespace {
-
-// First and end (exclusive) image rows of the current EEPROM block.
-struct EepRows {
-  uint32_t first;
-  uint32_t end;
-};
-
-EepRows CurrentEepRows(const JobState& job) {
-  const bool stm32 = job.IsStm32 != 0;
-  const uint32_t mask = ImageRowMask(stm32);
-  const uint32_t first = (ImageRowOf(job.ChipEepStart, stm32) + 64U * job.BlockIndex) & mask;
-  const uint32_t end =
-      job.EepSize >= 4096 ? first + kRowsPerBlock : ImageRowOf(job.ChipEepEnd + 1, stm32);
-  // A block never carries more than 256 rows.
-  return {first, std::min(end, first + kRowsPerBlock)};
-}
-
-}  // namespace
-
-void Engine::CompareEepBlock() {
-  if (!ReplyCarries(kDataBlockLength)) return;
-  const EepRows rows = CurrentEepRows(m_job);
-  if (CompareImageRows(rows.first, rows.end - rows.first,
-                       "Chip 1:Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X")) {
-    return;
-  }
-
-  m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
-  SetProgress(m_job.BlockIndex + 3);
-  if (m_job.BlockIndex < m_job.EepSize / 1024) return SendReadStep();
-  m_presenter.AppendLog(">芯片 ：EEP数据校验成功！");
-  EndVerify();
-}
-
-void Engine::CompareOtp(uint8_t code) {
-  if (code != kResultSuccess) return Fail(code);
-  if (!ReplyCarries(kOtpImageSize)) return;
-  const uint8_t* reply = m_job.TxPacket.data() + kPayloadOffset;
-  // Every difference of the OTP data is shown, until the user says No.
-  m_differences.clear();
-  for (uint32_t i = 0; i < kOtpImageSize; ++i) {
-    if (reply[i] == m_job.OtpImage[i]) continue;
-    m_differences.push_back({{kOtpBase + i, m_job.OtpImage[i], reply[i]},
-                             Format("Chip 1: OTP Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X",
-                                    kOtpBase + i, m_job.OtpImage[i], reply[i])});
-  }
-  if (!m_differences.empty()) return AskNextDifference();
-  m_presenter.AppendLog(">芯片 ：Flash数据校验成功！");
-  EndVerify();
-}
 
 // ---- Read chip memory ----
 
@@ -554,81 +314,10 @@ void Engine::ReadReply(uint8_t code) {
   }
 }
 
-void Engine::ShowFlashAndEepViews() {
-  if (m_job.IsStm32) {
-    ShowStm32FlashView(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
-  } else {
-    ShowStm8FlashView(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
-  }
-}
-
-void Engine::StoreFlashBlock() {
-  if (!ReplyCarries(kDataBlockLength)) return;
-  StoreImageRows((m_job.IsStm32 ? 0U : 0x800U) + 64U * m_job.BlockIndex, kRowsPerBlock,
-                 HexViewId::Flash);
-  m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
-  SetProgress(m_job.BlockIndex + 1);
-  if (m_job.BlockIndex < m_job.BlockCount) return SendReadStep();
-
-  m_presenter.AppendLog(">芯片 ：Main Flash读取成功！");
-  if (m_job.EepSize != 0) {
-    m_job.BlockIndex = 0;
-    m_job.OperationPhase = 1;
-    return SendReadStep();
-  }
-  EndOperation(false);
-  if (!m_job.OtpLoaded) {
-    m_job.OtpLoaded = 1;
-    m_job.ObjectLoaded = 1;
-    ShowFlashAndEepViews();
-    ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
-  }
-}
-
-void Engine::StoreEepBlock() {
-  if (!ReplyCarries(kDataBlockLength)) return;
-  const EepRows rows = CurrentEepRows(m_job);
-  StoreImageRows(rows.first, rows.end - rows.first, HexViewId::Eep);
-  m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
-  if (static_cast<uint32_t>(m_job.BlockIndex) * 1024U < m_job.EepSize) return SendReadStep();
-
-  m_presenter.AppendLog(">芯片 ：读取EEP数据成功！");
-  EndOperation(false);
-  if (!m_job.OtpLoaded) {
-    m_job.OtpLoaded = 1;
-    m_job.ObjectLoaded = 1;
-    ShowFlashAndEepViews();
-    ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
-    const auto first = static_cast<int32_t>(m_job.ChipEepStart);
-    const auto last = static_cast<int32_t>(m_job.ChipEepEnd);
-    if (m_job.IsStm32) {
-      ShowStm32EepView(m_job, m_presenter, first, last);
-    } else {
-      ShowStm8EepView(m_job, m_presenter, first, last);
-    }
-  }
-}
-
-void Engine::StoreOtp() {
-  if (!ReplyCarries(kOtpImageSize)) return;
-  std::memcpy(m_job.OtpImage.data(), m_job.TxPacket.data() + kPayloadOffset, kOtpImageSize);
-  m_presenter.AppendLog(">芯片 ：读取OTP数据成功！");
-  EndOperation(false);
-  if (!m_job.OtpLoaded) {
-    m_job.OtpLoaded = 1;
-    m_job.EepCheck = GetDorlinCheckSum(m_job.OtpImage, 0, kOtpImageSize - 1);
-    m_job.EepSum = NegatedByteSum(m_job.OtpImage, 0, kOtpImageSize - 1);
-    m_presenter.AppendLog(Format(">OTP Data CheckSum  = 0x%04X", m_job.EepSum));
-    ShowStm32FlashView(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
-    ShowStm32EepView(m_job, m_presenter, static_cast<int32_t>(m_job.ChipEepStart),
-                     static_cast<int32_t>(m_job.ChipEepEnd));
-  }
-}
-
 // ---- Option bytes, chip ID, OTP ----
 
 void Engine::WriteOptionReply(uint8_t code) {
-  if (!Accepted(code)) return Fail(code);
+  if (!IsSuccessResult(code)) return Fail(code);
   m_presenter.AppendLog(">芯片 ：写Option Byte操作成功！");
   EndOperation(false);
   if (m_job.AutoRunActive) {
@@ -639,7 +328,7 @@ void Engine::WriteOptionReply(uint8_t code) {
 }
 
 void Engine::ReadOptionReply(uint8_t code) {
-  if (!Accepted(code)) return Fail(code);
+  if (!IsSuccessResult(code)) return Fail(code);
   const bool stm8 = m_controls.RadioButtonSTM8x;
   if (!ReplyCarries(OptionReadBackLength(m_job, stm8))) return;
   EndOperation(false);
@@ -657,7 +346,7 @@ void Engine::ChipIdReply(uint8_t code) {
 }
 
 void Engine::WriteOtpReply(uint8_t code) {
-  if (!Accepted(code)) return Fail(code);
+  if (!IsSuccessResult(code)) return Fail(code);
   m_presenter.AppendLog(">芯片 ：写OTP数据操作成功！");
   EndOperation(false);
 }

@@ -8,6 +8,10 @@ namespace tarkon {
 
 inline constexpr uint8_t kResultSuccess = 0;
 inline constexpr uint8_t kResultSuccessAlt = 6;
+// Success as most operations take it.
+inline constexpr bool IsSuccessResult(uint8_t code) {
+  return code == kResultSuccess || code == kResultSuccessAlt;
+}
 inline constexpr uint8_t kResultWriteProtected = 16;
 inline constexpr uint8_t kResultReadProtected = 19;
 inline constexpr uint8_t kResultNotBlank = 21;

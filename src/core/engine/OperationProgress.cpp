@@ -1,0 +1,89 @@
+// The running operation: its start and gauge, its end with outcome and result line, and the
+// reply timeout counted by the 10 ms timer.
+#include <algorithm>
+
+#include "core/base/ControlNames.h"
+#include "core/base/Format.h"
+#include "core/chips/Catalogue.h"
+#include "core/chips/CatalogueRanges.h"
+#include "core/engine/Engine.h"
+#include "core/link/ResultCodes.h"
+
+namespace tarkon {
+
+void Engine::SetGaugeMaximum(int maximum) {
+  m_gaugeMaximum = maximum;
+  m_presenter.SetGaugeMaximum(maximum);
+  if (m_gaugeProgress > maximum) SetProgress(maximum);
+}
+
+void Engine::SetProgress(int progress) {
+  m_gaugeProgress = std::clamp(progress, 0, std::max(m_gaugeMaximum, 0));
+  m_presenter.SetGaugeProgress(m_gaugeProgress);
+  m_presenter.OnOperationProgress({m_job.OperationCode, m_gaugeProgress, m_gaugeMaximum});
+}
+
+void Engine::StartProgress(uint16_t maximum) {
+  m_job.OperationPhase = 0;
+  m_job.BlockIndex = 0;
+  m_job.RxCount = 0;
+  m_job.OperationActive = 1;
+  // Never more blocks than the family's largest chip has, whatever the job says: a size no
+  // chip has would otherwise run the 16-bit block index round and round.
+  m_job.BlockCount = std::min(
+      m_job.FlashSizeKB, CatalogueRanges(m_job.IsStm32 ? kFamilyStm32 : kFamilyStm8).flashMaxKB);
+  m_outcome = OperationOutcome::Running;
+  m_lastResultCode = 0;
+  m_presenter.OnOperationStarted({m_job.OperationCode});
+  SetProgress(5);
+  m_presenter.ShowPage(control::ChipSett);
+  SetGaugeMaximum(maximum);
+  m_presenter.SetGaugeColour(GaugeColour::Blue);
+}
+
+void Engine::EndOperation(bool failed) {
+  EndOperationAs(failed ? OperationOutcome::Failed : OperationOutcome::Succeeded);
+}
+
+void Engine::EndOperationAs(OperationOutcome outcome) {
+  const bool failed = outcome != OperationOutcome::Succeeded;
+  m_job.OperationActive = 0;
+  m_outcome = outcome;
+  if (failed) {
+    m_presenter.SetGaugeColour(GaugeColour::Red);
+  } else {
+    m_presenter.SetGaugeColour(GaugeColour::Blue);
+    if (m_job.OperationCode == kOpDownload) m_presenter.AppendLog(">下载操作成功！");
+  }
+  SetProgress(m_gaugeMaximum);
+  m_presenter.OnOperationFinished(
+      {m_job.OperationCode, m_outcome, failed ? m_lastResultCode : uint8_t{0}});
+}
+
+void Engine::ReportResult(uint8_t code) {
+  if (IsSuccessResult(code)) m_presenter.Beep();
+  m_presenter.AppendLog(ResultLine(code, m_job.OperationCode));
+}
+
+void Engine::Fail(uint8_t code) {
+  m_lastResultCode = code;
+  EndOperation(true);
+  ReportResult(code);
+}
+
+void Engine::Timer1Timer() {
+  // An open question holds the operation: its time does not count.
+  if (!m_job.OperationActive || QuestionOpen()) return;
+  const uint8_t code = m_job.OperationCode;
+  if (code == kOpErase || code == kOpBlankCheck || code == kOpWriteOptions ||
+      code == kOpReadOptions) {
+    SetProgress(m_gaugeProgress + 1);
+  }
+  --m_job.ReplyTimeout;
+  if (m_job.ReplyTimeout <= 0) {
+    m_presenter.AppendLog(code == kOpDownload ? ">编程器1 ：操作超时！" : ">芯片 ：操作超时！");
+    EndOperationAs(OperationOutcome::TimedOut);
+  }
+}
+
+}  // namespace tarkon
