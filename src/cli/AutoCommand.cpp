@@ -35,7 +35,7 @@ std::optional<std::string> AskOperator(InterruptSignal& interrupt, Session& sess
 
 }  // namespace
 
-ExitStatus RunAuto(Session& session, const CliOptions& options) {
+ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& report) {
   Engine& engine = session.engine();
   CliPresenter& out = session.presenter();
   InterruptSignal interrupt;
@@ -50,6 +50,7 @@ ExitStatus RunAuto(Session& session, const CliOptions& options) {
   const bool numbered = engine.controls().ChkBoxPCSN && engine.controls().CheckBoxSN;
   int passed = 0;
   int failed = 0;
+  nlohmann::json chips = nlohmann::json::array();
   ExitStatus first = ExitStatus::Success;
   for (int chip = 1; chip <= options.count; ++chip) {
     if (interrupt.Take()) session.Interrupt();
@@ -64,6 +65,15 @@ ExitStatus RunAuto(Session& session, const CliOptions& options) {
     // a chip that passed.
     const std::string serial = engine.controls().SNEdit;
     const ExitStatus status = session.Run([&engine] { engine.AutoSpdBtnClick(); });
+    report.RecordOperation(session);
+    nlohmann::json run = {{"chip", chip},
+                          {"result", OutcomeOf(status)},
+                          {"exitStatus", ToExitCode(status)},
+                          {"seconds", session.lastRunSeconds()}};
+    const auto& finished = session.presenter().finished();
+    run["resultCode"] = finished ? nlohmann::json(finished->resultCode) : nlohmann::json();
+    run["serialNumber"] = numbered ? nlohmann::json(serial) : nlohmann::json();
+    chips.push_back(run);
     std::string line =
         Format("Chip %d: %s", chip, status == ExitStatus::Success ? "passed" : "failed");
     if (numbered) line += ", serial number " + serial;
@@ -77,6 +87,9 @@ ExitStatus RunAuto(Session& session, const CliOptions& options) {
     if (session.programmerLost()) break;  // no further chip can be done
   }
   out.Note(Format("%d passed, %d failed", passed, failed));
+  report.details()["chips"] = chips;
+  report.details()["passed"] = passed;
+  report.details()["failed"] = failed;
   return session.interrupted() ? ExitStatus::Interrupted : first;
 }
 

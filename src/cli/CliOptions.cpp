@@ -12,10 +12,17 @@
 namespace tarkon::cli {
 namespace {
 
-constexpr std::array<std::string_view, 15> kCommands = {
-    "ports",        "chips",         "identify",  "auto",       "download",
-    "blank",        "erase",         "program",   "verify",     "read",
-    "read-options", "write-options", "write-otp", "verify-otp", "chip-id"};
+constexpr std::array<std::string_view, 17> kCommands = {
+    "ports",     "chips",      "identify", "auto",    "download",     "blank",
+    "erase",     "program",    "verify",   "read",    "read-options", "write-options",
+    "write-otp", "verify-otp", "chip-id",  "convert", "info"};
+
+// How many files each command takes after its name.
+std::size_t FilesOf(std::string_view command) {
+  if (command == "convert") return 2;
+  if (command == "info") return 1;
+  return 0;
+}
 
 // An unsigned number typed as the window's fields take it (decimal, or hexadecimal behind 0x).
 std::optional<uint64_t> ReadNumber(std::string_view text, uint64_t max) {
@@ -39,6 +46,10 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+bool CommandProgramsObject(std::string_view command) {
+  return command == "auto" || command == "download" || command == "program" || command == "verify";
+}
+
 std::string CliUsage() {
   return "usage: tarkonst8-cli COMMAND [options]\n"
          "\n"
@@ -54,6 +65,10 @@ std::string CliUsage() {
          "  read-options, write-options   read or write the option bytes\n"
          "  write-otp, verify-otp         write or verify the OTP area (STM32F2/F4)\n"
          "  chip-id         read the chip's unique ID (STM32)\n"
+         "  convert IN OUT  convert an object file (HEX, S-record, TI-TXT, ELF, binary) to\n"
+         "                  Intel HEX, S-records or binary, chosen by OUT's extension\n"
+         "  info FILE       ranges, byte count and holes of an object file; with --chip the\n"
+         "                  checksums the programmer shows and data outside the chip\n"
          "\n"
          "Programmer:\n"
          "  --port PATH         the programmer's serial port (default: the last port listed)\n"
@@ -83,6 +98,18 @@ std::string CliUsage() {
          "  --allow-permanent-lock  'write-options', 'auto': write option bytes that set read\n"
          "                      protection level 2 (0xCC), which locks the chip for good;\n"
          "                      without it such option bytes are refused (exit status 2)\n"
+         "  --allow-outside     program an object file even though some of its data lies\n"
+         "                      outside the chip's flash and EEPROM (that data is left out);\n"
+         "                      without it such a file is refused (exit status 6)\n"
+         "Files (convert, info):\n"
+         "  --base ADDR         address of the first byte of a binary input (default 0)\n"
+         "  --range FIRST LAST  convert only the addresses FIRST to LAST (inclusive)\n"
+         "  --fill BYTE         value of the holes in the output (binary: default 0xFF)\n"
+         "  --srec-type 19|28|37  S-record address width (default: the smallest that fits)\n"
+         "  --format hex|srec|bin  output format when OUT's extension does not say\n"
+         "Output:\n"
+         "  --json              one JSON document on stdout with the outcome; log lines go\n"
+         "                      to stderr\n"
          "  --help              this text\n"
          "\n"
          "Exit status: 0 success, 2 usage error (also: level-2 option bytes without\n"
@@ -213,6 +240,44 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
       options.interactive = true;
     } else if (arg == "--allow-permanent-lock") {
       options.allowPermanentLock = true;
+    } else if (arg == "--allow-outside") {
+      options.allowOutside = true;
+    } else if (arg == "--json") {
+      options.json = true;
+    } else if (arg == "--base") {
+      if (!number(0, 0xFFFFFFFF, n)) return false;
+      options.base = static_cast<uint32_t>(n);
+    } else if (arg == "--fill") {
+      if (!number(0, 0xFF, n)) return false;
+      options.fill = static_cast<uint8_t>(n);
+    } else if (arg == "--range") {
+      uint64_t last = 0;
+      if (!number(0, 0xFFFFFFFF, n)) return false;
+      if (inlineValue || i + 1 >= args.size()) {
+        error = "Option --range needs two addresses: --range FIRST LAST.";
+        return false;
+      }
+      if (!number(0, 0xFFFFFFFF, last)) return false;
+      if (n > last) {
+        error = Format("Option --range: the first address 0x%llX lies above the last 0x%llX.",
+                       static_cast<unsigned long long>(n), static_cast<unsigned long long>(last));
+        return false;
+      }
+      options.range = std::make_pair(static_cast<uint32_t>(n), static_cast<uint32_t>(last));
+    } else if (arg == "--srec-type") {
+      if (!value(text)) return false;
+      if (text != "19" && text != "28" && text != "37") {
+        error = "Option --srec-type: \"" + text + "\" is none of 19, 28 and 37.";
+        return false;
+      }
+      options.srecType = std::stoi(text);
+    } else if (arg == "--format") {
+      if (!value(text)) return false;
+      if (text != "hex" && text != "srec" && text != "bin") {
+        error = "Option --format: \"" + text + "\" is none of hex, srec and bin.";
+        return false;
+      }
+      options.outputFormat = text;
     } else if (arg.starts_with("-")) {
       error = "Unknown option \"" + std::string(args[i]) + "\".";
       return false;
@@ -222,6 +287,8 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
         return false;
       }
       options.command = std::string(arg);
+    } else if (options.files.size() < FilesOf(options.command)) {
+      options.files.emplace_back(arg);
     } else {
       error = "Unexpected argument \"" + std::string(arg) + "\" after the command " +
               options.command + ".";
@@ -231,6 +298,31 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
   if (options.help) return true;
   if (options.command.empty()) {
     error = "No command given.";
+    return false;
+  }
+  if (options.files.size() < FilesOf(options.command)) {
+    error = options.command == "convert" ? "The command convert needs two files: convert IN OUT."
+                                         : "The command info needs a file: info FILE.";
+    return false;
+  }
+  const bool converting = options.command == "convert";
+  if (!converting &&
+      (options.fill || options.range || options.srecType != 0 || !options.outputFormat.empty())) {
+    error = "--fill, --range, --srec-type and --format belong to the convert command.";
+    return false;
+  }
+  if (options.base && !converting && options.command != "info") {
+    error = "--base belongs to the convert and info commands.";
+    return false;
+  }
+  if (options.srecType != 0 && !options.outputFormat.empty() && options.outputFormat != "srec") {
+    error = "--srec-type goes with S-record output only.";
+    return false;
+  }
+  if (options.allowOutside && !CommandProgramsObject(options.command)) {
+    error =
+        "--allow-outside belongs to the commands that program an object file "
+        "(auto, download, program, verify).";
     return false;
   }
   if (!options.port.empty() && options.simulate) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarkon::cli {
@@ -42,7 +43,20 @@ struct CliOptions {
   std::string saveEeprom;
   bool interactive = false;
   bool allowPermanentLock = false;  // write option bytes that set read protection level 2
+  bool allowOutside = false;        // program an image with data outside the chip's memories
   bool help = false;
+
+  // Files named after the command: convert IN OUT, info FILE.
+  std::vector<std::string> files;
+  // convert and info.
+  std::optional<uint32_t> base;                        // where a binary input starts
+  std::optional<uint8_t> fill;                         // the value of holes in the output
+  std::optional<std::pair<uint32_t, uint32_t>> range;  // first and last address, inclusive
+  int srecType = 0;                                    // 19, 28 or 37; 0: by address width
+  std::string outputFormat;                            // hex, srec or bin; empty: by extension
+
+  // One JSON document on stdout with the outcome; log lines go to stderr.
+  bool json = false;
 };
 
 // Reads the arguments (without the program name). On a bad command line returns false with a
@@ -51,5 +65,8 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
                      std::string& error);
 
 std::string CliUsage();
+
+// The commands that program (or verify) the object file's data on a chip.
+bool CommandProgramsObject(std::string_view command);
 
 }  // namespace tarkon::cli

@@ -9,6 +9,7 @@ namespace {
 constexpr int kBarWidth = 40;
 
 void WriteLine(std::FILE* stream, std::string_view line) {
+  if (stream == nullptr) return;
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);
@@ -21,18 +22,19 @@ CliPresenter::CliPresenter(bool progressBar, bool interactive)
 
 void CliPresenter::AppendLog(std::string_view line) {
   ClearBar();
-  WriteLine(stdout, line);
+  WriteLine(m_logStream, line);
   DrawBar();
 }
 
 void CliPresenter::Note(std::string_view line) {
   ClearBar();
-  WriteLine(stdout, line);
+  WriteLine(m_logStream, line);
   DrawBar();
 }
 
 void CliPresenter::Error(std::string_view line) {
   ClearBar();
+  m_errors.emplace_back(line);
   std::fputs("tarkonst8-cli: ", stderr);
   WriteLine(stderr, line);
   DrawBar();

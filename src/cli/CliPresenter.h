@@ -34,7 +34,13 @@ class CliPresenter : public Presenter {
   void SetGaugeMaximum(int maximum) override;
   void SetGaugeProgress(int progress) override;
 
-  // The command line's own lines: a note on stdout, an error on stderr.
+  // Where log lines and notes go: stdout, or stderr when stdout carries the JSON document
+  // alone; nullptr drops them (info shows its own findings).
+  void SetLogStream(std::FILE* stream) { m_logStream = stream; }
+  // Every error line written, in order, for the JSON document.
+  const std::vector<std::string>& errors() const { return m_errors; }
+
+  // The command line's own lines: a note on stdout (stderr with --json), an error on stderr.
   void Note(std::string_view line);
   void Error(std::string_view line);
   // A question for the operator on stderr, without a line end.
@@ -68,6 +74,8 @@ class CliPresenter : public Presenter {
   void ClearBar();
   void DrawBar();
 
+  std::FILE* m_logStream = stdout;
+  std::vector<std::string> m_errors;
   bool m_progressBar;
   bool m_interactive;
   bool m_holdMessages = false;

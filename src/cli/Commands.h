@@ -4,21 +4,24 @@
 
 #include "cli/CliOptions.h"
 #include "cli/ExitStatus.h"
+#include "cli/RunReport.h"
 #include "cli/Session.h"
 
 namespace tarkon::cli {
 
-// Commands that need no programmer.
-ExitStatus RunPorts(const CliOptions& options);
-ExitStatus RunChips(const CliOptions& options);
+// Commands that need no programmer. Each records what it found in the report (--json).
+ExitStatus RunPorts(const CliOptions& options, RunReport& report);
+ExitStatus RunChips(const CliOptions& options, RunReport& report);
+ExitStatus RunConvert(const CliOptions& options, RunReport& report);
+ExitStatus RunInfo(const CliOptions& options, RunReport& report);
 
 // Commands run on a connected session whose job is set up.
-ExitStatus RunIdentify(Session& session);
-ExitStatus RunAuto(Session& session, const CliOptions& options);
-ExitStatus RunRead(Session& session, const CliOptions& options);
+ExitStatus RunIdentify(Session& session, RunReport& report);
+ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& report);
+ExitStatus RunRead(Session& session, const CliOptions& options, RunReport& report);
 // download, blank, erase, program, verify, read-options, write-options, write-otp,
 // verify-otp, chip-id.
-ExitStatus RunOperation(Session& session, const CliOptions& options);
+ExitStatus RunOperation(Session& session, const CliOptions& options, RunReport& report);
 
 // Whether the command needs a chip, and whether it needs an object file. Checked before the
 // programmer is contacted.

@@ -3,9 +3,11 @@
 
 namespace tarkon::cli {
 
-ExitStatus RunIdentify(Session& session) {
+ExitStatus RunIdentify(Session& session, RunReport& report) {
   // Connect succeeded, so the engine has reported the programmer's identity.
   const auto& connected = session.presenter().connected();
+  report.details()["programmer"] = {{"port", session.portName()},
+                                    {"model", connected ? connected->model : std::string()}};
   session.presenter().Note("Programmer on " + session.portName() + ": " +
                            (connected ? connected->model : std::string()));
   session.presenter().Note(session.link().lowLatency() == LowLatency::On

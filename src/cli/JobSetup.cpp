@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "cli/Commands.h"
+#include "core/base/Format.h"
 #include "core/chips/ChipLine.h"
 #include "core/engine/SerialNumberCheck.h"
 #include "core/options/PermanentLock.h"
@@ -109,6 +110,21 @@ ExitStatus SetUpJob(Session& session, const CliOptions& options) {
     out.Error("The command " + options.command +
               " needs an object file: give --file OBJECT or a project that names one.");
     return ExitStatus::Usage;
+  }
+  // Data the chip has no room for would be left out without a word: a wrong chip or a wrong
+  // link map. Refused unless the user says the rest is what they mean to program.
+  if (CommandProgramsObject(options.command) && !options.allowOutside) {
+    for (const FileReport& file : out.files()) {
+      if (!file.ok || file.outsideBytes == 0) continue;
+      out.Error(
+          Format("The object file %s has %llu data bytes outside the flash and EEPROM of "
+                 "the chip %s, the first at 0x%08llX; they would not be programmed. "
+                 "Nothing was sent; give --allow-outside to program the rest anyway.",
+                 file.file.c_str(), static_cast<unsigned long long>(file.outsideBytes),
+                 session.engine().controls().MCUNameEdit.c_str(),
+                 static_cast<unsigned long long>(file.firstOutside)));
+      return ExitStatus::BadInput;
+    }
   }
   if ((options.command == "write-otp" || options.command == "verify-otp") &&
       options.otpFile.empty()) {

@@ -63,11 +63,13 @@ std::string CommandChipRestriction(const std::string& command, const JobState& j
   return {};
 }
 
-ExitStatus RunOperation(Session& session, const CliOptions& options) {
+ExitStatus RunOperation(Session& session, const CliOptions& options, RunReport& report) {
   const Operation* operation = FindOperation(options.command);
   if (operation == nullptr) return ExitStatus::Usage;
   Engine& engine = session.engine();
-  return session.Run([&engine, operation] { (engine.*(operation->start))(); });
+  const ExitStatus status = session.Run([&engine, operation] { (engine.*(operation->start))(); });
+  report.RecordOperation(session);
+  return status;
 }
 
 }  // namespace tarkon::cli

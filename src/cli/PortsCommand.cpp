@@ -6,13 +6,16 @@
 
 namespace tarkon::cli {
 
-ExitStatus RunPorts(const CliOptions& options) {
+ExitStatus RunPorts(const CliOptions& options, RunReport& report) {
   SerialLink link;
   if (!options.port.empty()) link.SetNamedPorts({options.port});
   const std::vector<std::string> ports = link.ListPorts();
-  for (const std::string& port : ports) std::printf("%s\n", port.c_str());
+  report.details()["ports"] = ports;
+  if (!options.json) {
+    for (const std::string& port : ports) std::printf("%s\n", port.c_str());
+  }
   if (ports.empty()) {
-    std::fputs("tarkonst8-cli: No free USB serial port found.\n", stderr);
+    report.Error("No free USB serial port found.");
     return ExitStatus::NoProgrammer;
   }
   return ExitStatus::Success;

@@ -21,9 +21,10 @@ ExitStatus Save(Session& session, FileReport (*save)(Engine&, const std::filesys
 
 }  // namespace
 
-ExitStatus RunRead(Session& session, const CliOptions& options) {
+ExitStatus RunRead(Session& session, const CliOptions& options, RunReport& report) {
   Engine& engine = session.engine();
   ExitStatus status = session.Run([&engine] { engine.ReadChipMemory1Click(); });
+  report.RecordOperation(session);
   if (status != ExitStatus::Success) return status;
   status = Save(session, &SaveMemoryToFile, "flash", options.saveFlash);
   if (status != ExitStatus::Success) return status;

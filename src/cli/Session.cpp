@@ -1,6 +1,7 @@
 #include "cli/Session.h"
 
 #include <QEventLoop>
+#include <chrono>
 
 #include "core/base/Format.h"
 #include "core/link/ResultCodes.h"
@@ -98,6 +99,14 @@ ExitStatus Session::Run(const std::function<void()>& command) {
   m_presenter.ClearMessages();
   m_presenter.ClearEvents();
   m_receiveError = false;
+  const auto begin = std::chrono::steady_clock::now();
+  struct Timing {
+    std::chrono::steady_clock::time_point begin;
+    double& seconds;
+    ~Timing() {
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+  } timing{begin, m_lastRunSeconds};
   command();
   if (!m_presenter.started()) {
     // Refused: the message box is on stderr already.

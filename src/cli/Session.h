@@ -42,6 +42,8 @@ class Session {
   // its time is up), and no further request is sent. Run then returns Interrupted.
   void Interrupt();
   bool interrupted() const { return m_interrupted; }
+  // How long the last Run took, from its command to its end, in seconds.
+  double lastRunSeconds() const { return m_lastRunSeconds; }
 
  private:
   // Runs the event loop until done() holds, or for at most limitMs when it is positive.
@@ -58,6 +60,7 @@ class Session {
   bool m_hungUp = false;
   bool m_receiveError = false;
   bool m_interrupted = false;
+  double m_lastRunSeconds = 0;
 };
 
 }  // namespace tarkon::cli

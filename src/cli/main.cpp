@@ -1,9 +1,12 @@
 // tarkonst8-cli: the command-line programmer. One process runs one job: it sets the job up
 // (nothing reaches the programmer while an input is wrong), connects, runs the command and
-// leaves an exit status that says how it went.
+// leaves an exit status that says how it went. With --json a single JSON document on stdout
+// says the same for scripts.
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,6 +15,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/JobSetup.h"
+#include "cli/RunReport.h"
 #include "cli/Session.h"
 #include "transport/SimulatorProcess.h"
 
@@ -19,13 +23,10 @@ using tarkon::cli::ExitStatus;
 
 namespace {
 
-ExitStatus RunJob(const tarkon::cli::CliOptions& options) {
+ExitStatus RunSession(tarkon::cli::Session& session, const tarkon::cli::CliOptions& options,
+                      tarkon::cli::RunReport& report) {
   using namespace tarkon::cli;
-  if (options.command == "ports") return RunPorts(options);
-  if (options.command == "chips") return RunChips(options);
-
-  tarkon::SimulatorProcess simulator;  // outlives the session, whose port it serves
-  Session session(isatty(STDOUT_FILENO) != 0, options.interactive);
+  tarkon::SimulatorProcess simulator;  // outlives the connection, whose port it serves
   if (CommandNeedsChip(options.command)) {
     const ExitStatus setUp = SetUpJob(session, options);
     if (setUp != ExitStatus::Success) return setUp;
@@ -43,16 +44,31 @@ ExitStatus RunJob(const tarkon::cli::CliOptions& options) {
   ExitStatus status = session.Connect(port);
   if (status == ExitStatus::Success) {
     if (options.command == "identify") {
-      status = RunIdentify(session);
+      status = RunIdentify(session, report);
     } else if (options.command == "auto") {
-      status = RunAuto(session, options);
+      status = RunAuto(session, options, report);
     } else if (options.command == "read") {
-      status = RunRead(session, options);
+      status = RunRead(session, options, report);
     } else {
-      status = RunOperation(session, options);
+      status = RunOperation(session, options, report);
     }
   }
   session.engine().FormClose();
+  return status;
+}
+
+ExitStatus RunJob(const tarkon::cli::CliOptions& options, tarkon::cli::RunReport& report) {
+  using namespace tarkon::cli;
+  if (options.command == "ports") return RunPorts(options, report);
+  if (options.command == "chips") return RunChips(options, report);
+  if (options.command == "convert") return RunConvert(options, report);
+  if (options.command == "info") return RunInfo(options, report);
+
+  // With --json stdout carries the document alone: no progress bar, log lines on stderr.
+  Session session(!options.json && isatty(STDOUT_FILENO) != 0, options.interactive);
+  if (options.json) session.presenter().SetLogStream(stderr);
+  const ExitStatus status = RunSession(session, options, report);
+  report.AddErrors(session.presenter().errors());
   return status;
 }
 
@@ -60,16 +76,30 @@ ExitStatus RunJob(const tarkon::cli::CliOptions& options) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const auto begin = std::chrono::steady_clock::now();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   tarkon::cli::CliOptions options;
   std::string error;
+  const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+  ExitStatus status = ExitStatus::Success;
   if (!tarkon::cli::ParseCliOptions(args, options, error)) {
     std::fprintf(stderr, "tarkonst8-cli: %s\nTry 'tarkonst8-cli --help'.\n", error.c_str());
-    return tarkon::cli::ToExitCode(ExitStatus::Usage);
-  }
-  if (options.help) {
+    status = ExitStatus::Usage;
+  } else if (options.help) {
     std::fputs(tarkon::cli::CliUsage().c_str(), stdout);
     return 0;
   }
-  return tarkon::cli::ToExitCode(RunJob(options));
+  tarkon::cli::RunReport report(options.command);
+  if (status == ExitStatus::Success) {
+    status = RunJob(options, report);
+  } else {
+    report.AddErrors({error});
+  }
+  if (json) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    std::fputs(report.Finish(status, seconds).c_str(), stdout);
+    std::fflush(stdout);
+  }
+  return tarkon::cli::ToExitCode(status);
 }

@@ -59,6 +59,10 @@ struct FileReport {
   std::string file;    // the path as given
   uint32_t line = 0;   // the line the reason concerns (text files), 0 when none
   std::string reason;  // when !ok: the text the engine showed for the refusal
+  // An object file's data that will not be programmed: bytes outside the image or outside the
+  // chip's flash and EEPROM ranges, and the lowest address among them (when bytes != 0).
+  uint64_t outsideBytes = 0;
+  uint64_t firstOutside = 0;
   explicit operator bool() const { return ok; }
 };
 

@@ -142,29 +142,45 @@ ChipRanges ChipRangesOf(const JobState& job, bool stm32) {
   return ranges;
 }
 
-// Bytes the file stored in the window that the chip's flash and EEPROM ranges do not cover.
-// Binary files cover their whole range. For the other kinds the file is read a second time
-// into a scratch window of a different fill: a byte the file wrote reads the same in both.
-uint64_t BytesOutsideChip(const JobState& job, bool stm32, std::span<const uint8_t> window,
-                          const Placement& placement, int64_t first, int64_t last, uint8_t fill) {
+// Bytes the file stored in the window that the chip's flash and EEPROM ranges do not cover,
+// and the lowest window offset among them. Binary files cover their whole range. For the other
+// kinds the file is read a second time into a scratch window of a different fill: a byte the
+// file wrote reads the same in both.
+struct OutsideChip {
+  uint64_t bytes = 0;
+  int64_t first = 0;
+};
+
+OutsideChip BytesOutsideChip(const JobState& job, bool stm32, std::span<const uint8_t> window,
+                             const Placement& placement, int64_t first, int64_t last,
+                             uint8_t fill) {
   const ChipRanges chip = ChipRangesOf(job, stm32);
   const int64_t length = last - first + 1;
   const int64_t inFlash = chip.flash.Overlap(first, last);
   const int64_t inEep = chip.eep.Overlap(first, last);
-  if (inFlash == length || inEep == length) return 0;
+  if (inFlash == length || inEep == length) return {};
   if (placement.contiguous) {
     int64_t inBoth = 0;
     const int64_t lo = std::max(chip.flash.first, chip.eep.first);
     const int64_t hi = std::min(chip.flash.last, chip.eep.last);
     if (hi >= lo) inBoth = OffsetRange{lo, hi}.Overlap(first, last);
-    return static_cast<uint64_t>(length - inFlash - inEep + inBoth);
+    // The first offset past the chip's ranges: at most two ranges to step over.
+    int64_t o = first;
+    for (int step = 0; step < 2; ++step) {
+      if (chip.flash.Contains(o)) o = chip.flash.last + 1;
+      if (chip.eep.Contains(o)) o = chip.eep.last + 1;
+    }
+    return {static_cast<uint64_t>(length - inFlash - inEep + inBoth), o};
   }
   std::vector<uint8_t> scratch(window.size(), static_cast<uint8_t>(~fill));
-  if (!ReadInto(placement, scratch).ok) return 0;
-  uint64_t outside = 0;
+  if (!ReadInto(placement, scratch).ok) return {};
+  OutsideChip outside;
   for (int64_t o = first; o <= last; ++o) {
     const auto i = static_cast<std::size_t>(o);
-    if (!chip.Contains(o) && window[i] == scratch[i]) ++outside;
+    if (!chip.Contains(o) && window[i] == scratch[i]) {
+      if (outside.bytes == 0) outside.first = o;
+      ++outside.bytes;
+    }
   }
   return outside;
 }
@@ -413,18 +429,31 @@ FileReport LoadObjectFile(Engine& engine, const fs::path& path) {
   presenter.ShowPage(control::ChipSett);
 
   ReportOutsideImage(engine, "目标文件", result.outsideBytes);
+  FileReport report{true, path.string(), 0, {}};
+  if (result.outsideBytes != 0) {
+    report.outsideBytes = result.outsideBytes;
+    // Binary readers count from their destination; text readers give the file's address.
+    report.firstOutside = placement.contiguous ? uint64_t{imageBase} + placement.destinationOffset +
+                                                     result.firstOutside
+                                               : result.firstOutside;
+  }
   if (job.ChipSelected) {
     const int64_t first =
         int64_t{result.start} - placement.offsetBase + placement.destinationOffset;
     const int64_t last = int64_t{result.end} - placement.offsetBase + placement.destinationOffset;
-    const uint64_t outside = BytesOutsideChip(job, stm32, window, placement, first, last, fill);
-    if (outside != 0) {
+    const OutsideChip outside = BytesOutsideChip(job, stm32, window, placement, first, last, fill);
+    if (outside.bytes != 0) {
       Log(engine,
           Format(">警告：目标文件中有 %llu 字节数据不在芯片的Flash和EEPROM地址范围内，不会被编程！",
-                 static_cast<unsigned long long>(outside)));
+                 static_cast<unsigned long long>(outside.bytes)));
+      const uint64_t address = static_cast<uint64_t>(outside.first) + imageBase;
+      report.firstOutside =
+          report.outsideBytes == 0 ? address : std::min(report.firstOutside, address);
+      report.outsideBytes += outside.bytes;
     }
   }
-  return Loaded(engine, path);
+  engine.presenter().OnFileLoaded(report);
+  return report;
 }
 
 FileReport LoadEepDataFile(Engine& engine, const fs::path& path) {

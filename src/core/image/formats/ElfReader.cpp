@@ -64,7 +64,6 @@ class Bytes {
     }
     const uint64_t first = std::max(address, sink.WindowStart());
     const uint64_t stop = std::min(address + count, sink.WindowEnd());
-    uint64_t stored = 0;
     if (first < stop) {
       std::vector<uint8_t> piece(
           static_cast<std::size_t>(std::min<uint64_t>(stop - first, 1 << 16)));
@@ -74,9 +73,11 @@ class Bytes {
         sink.Store(at, piece.data(), n);
         at += n;
       }
-      stored = stop - first;
+      if (address < first) sink.Skip(address, first - address);
+      if (stop < address + count) sink.Skip(stop, address + count - stop);
+    } else {
+      sink.Skip(address, count);
     }
-    sink.Skip(count - stored);
   }
   // A file that could not be read where its size said it could.
   bool Failed() const { return m_failed; }
@@ -104,9 +105,8 @@ class Bytes {
 
 class ElfParser {
  public:
-  ElfParser(const Bytes& bytes, uint32_t base, std::span<uint8_t> buffer,
-            std::string_view displayName)
-      : m_bytes(bytes), m_sink(buffer, base), m_displayName(displayName) {}
+  ElfParser(const Bytes& bytes, formats::ImageSink sink, std::string_view displayName)
+      : m_bytes(bytes), m_sink(sink), m_displayName(displayName) {}
 
   LoadResult Run() {
     std::string reason;
@@ -225,18 +225,22 @@ class ElfParser {
 LoadResult ParseElf(std::span<const uint8_t> file, uint32_t base, std::span<uint8_t> buffer,
                     std::string_view displayName) {
   const Bytes bytes(file);
-  return ElfParser(bytes, base, buffer, displayName).Run();
+  return ElfParser(bytes, formats::ImageSink(buffer, base), displayName).Run();
 }
 
 LoadResult DoOpenFile_ELF_Routine(const std::filesystem::path& name, uint32_t base,
                                   std::span<uint8_t> buffer) {
+  return ReadElfFile(name, formats::ImageSink(buffer, base));
+}
+
+LoadResult ReadElfFile(const std::filesystem::path& name, formats::ImageSink sink) {
   std::ifstream in;
   uint64_t size = 0;
   std::string error;
   if (!formats::OpenInputFile(name, in, size, error)) return formats::Failure(std::move(error));
   const Bytes bytes(in, size);
   const std::string displayName = formats::DisplayName(name);
-  return ElfParser(bytes, base, buffer, displayName).Run();
+  return ElfParser(bytes, sink, displayName).Run();
 }
 
 }  // namespace tarkon

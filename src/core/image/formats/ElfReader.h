@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/image/formats/ImageSink.h"
 #include "core/image/formats/ObjectFile.h"
 
 namespace tarkon {
@@ -21,5 +22,7 @@ LoadResult ParseElf(std::span<const uint8_t> file, uint32_t base, std::span<uint
 
 LoadResult DoOpenFile_ELF_Routine(const std::filesystem::path& name, uint32_t base,
                                   std::span<uint8_t> buffer);
+// Reads an ELF file into any sink (a sparse image for converting).
+LoadResult ReadElfFile(const std::filesystem::path& name, formats::ImageSink sink);
 
 }  // namespace tarkon

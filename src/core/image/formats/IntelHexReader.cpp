@@ -26,8 +26,8 @@ enum RecordType : uint8_t {
 
 class IntelHexParser {
  public:
-  IntelHexParser(uint32_t base, std::span<uint8_t> buffer, std::string_view displayName)
-      : m_sink(buffer, base), m_displayName(displayName) {}
+  IntelHexParser(formats::ImageSink sink, std::string_view displayName)
+      : m_sink(sink), m_displayName(displayName) {}
 
   LoadResult Run(formats::LineSource& lines) {
     return formats::ReadRecords(lines, m_displayName, "Intel HEX records", m_sink,
@@ -136,14 +136,14 @@ class IntelHexParser {
 LoadResult ParseIntelHex(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
                          std::string_view displayName) {
   formats::LineReader lines(text, displayName);
-  return IntelHexParser(base, buffer, displayName).Run(lines);
+  return IntelHexParser(formats::ImageSink(buffer, base), displayName).Run(lines);
 }
 
 namespace {
 
-LoadResult ReadIntelHex(formats::LineSource& lines, uint32_t base, std::span<uint8_t> buffer,
+LoadResult ReadIntelHex(formats::LineSource& lines, const formats::ImageSink& sink,
                         std::string_view displayName) {
-  return IntelHexParser(base, buffer, displayName).Run(lines);
+  return IntelHexParser(sink, displayName).Run(lines);
 }
 
 }  // namespace
@@ -155,6 +155,10 @@ LoadResult DoOpenFile_HEX_Routine(const std::filesystem::path& name, std::span<u
 LoadResult DoOpenFile_HEX32_Routine(const std::filesystem::path& name, uint32_t base,
                                     std::span<uint8_t> buffer) {
   return formats::ParseTextFile(name, base, buffer, ReadIntelHex);
+}
+
+LoadResult ReadIntelHexFile(const std::filesystem::path& name, const formats::ImageSink& sink) {
+  return formats::ParseTextFile(name, sink, ReadIntelHex);
 }
 
 }  // namespace tarkon

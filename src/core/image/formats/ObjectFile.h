@@ -23,6 +23,7 @@ struct LoadResult {
   // start = 0 and end = file size - 1 when the file fits the destination.
   uint32_t start = 0, end = 0;
   uint64_t outsideBytes = 0;  // data bytes whose offset fell outside the destination
+  uint64_t firstOutside = 0;  // the lowest address of those bytes, when there are any
 };
 
 LoadResult DoOpenFile_BIN_Routine(const std::filesystem::path& name,

@@ -20,8 +20,8 @@ constexpr std::array<uint8_t, 10> kAddressBytes = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2}
 
 class SRecordParser {
  public:
-  SRecordParser(uint32_t base, std::span<uint8_t> buffer, std::string_view displayName)
-      : m_sink(buffer, base), m_displayName(displayName) {}
+  SRecordParser(formats::ImageSink sink, std::string_view displayName)
+      : m_sink(sink), m_displayName(displayName) {}
 
   LoadResult Run(formats::LineSource& lines) {
     return formats::ReadRecords(lines, m_displayName, "S-records", m_sink,
@@ -127,14 +127,14 @@ class SRecordParser {
 LoadResult ParseSRecord(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
                         std::string_view displayName) {
   formats::LineReader lines(text, displayName);
-  return SRecordParser(base, buffer, displayName).Run(lines);
+  return SRecordParser(formats::ImageSink(buffer, base), displayName).Run(lines);
 }
 
 namespace {
 
-LoadResult ReadSRecord(formats::LineSource& lines, uint32_t base, std::span<uint8_t> buffer,
+LoadResult ReadSRecord(formats::LineSource& lines, const formats::ImageSink& sink,
                        std::string_view displayName) {
-  return SRecordParser(base, buffer, displayName).Run(lines);
+  return SRecordParser(sink, displayName).Run(lines);
 }
 
 }  // namespace
@@ -146,6 +146,10 @@ LoadResult DoOpenFile_S19_Routine(const std::filesystem::path& name, std::span<u
 LoadResult DoOpenFile_SXx_Routine(const std::filesystem::path& name, uint32_t base,
                                   std::span<uint8_t> buffer) {
   return formats::ParseTextFile(name, base, buffer, ReadSRecord);
+}
+
+LoadResult ReadSRecordFile(const std::filesystem::path& name, const formats::ImageSink& sink) {
+  return formats::ParseTextFile(name, sink, ReadSRecord);
 }
 
 }  // namespace tarkon

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string_view>
 
+#include "core/image/formats/ImageSink.h"
 #include "core/image/formats/ObjectFile.h"
 
 namespace tarkon {
@@ -13,5 +15,8 @@ namespace tarkon {
 // Parses S-record text already in memory; displayName is the file name errors show.
 LoadResult ParseSRecord(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
                         std::string_view displayName);
+
+// Streams a S-record file into any sink (a sparse image for converting).
+LoadResult ReadSRecordFile(const std::filesystem::path& name, const formats::ImageSink& sink);
 
 }  // namespace tarkon

@@ -18,8 +18,8 @@ bool IsSeparator(char c) {
 
 class TiTxtParser {
  public:
-  TiTxtParser(uint32_t base, std::span<uint8_t> buffer, std::string_view displayName)
-      : m_sink(buffer, base), m_displayName(displayName) {}
+  TiTxtParser(formats::ImageSink sink, std::string_view displayName)
+      : m_sink(sink), m_displayName(displayName) {}
 
   LoadResult Run(formats::LineSource& lines) {
     TextLine line;
@@ -160,20 +160,24 @@ class TiTxtParser {
 LoadResult ParseTiTxt(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
                       std::string_view displayName) {
   formats::LineReader lines(text, displayName);
-  return TiTxtParser(base, buffer, displayName).Run(lines);
+  return TiTxtParser(formats::ImageSink(buffer, base), displayName).Run(lines);
 }
 
 namespace {
 
-LoadResult ReadTiTxt(formats::LineSource& lines, uint32_t base, std::span<uint8_t> buffer,
+LoadResult ReadTiTxt(formats::LineSource& lines, const formats::ImageSink& sink,
                      std::string_view displayName) {
-  return TiTxtParser(base, buffer, displayName).Run(lines);
+  return TiTxtParser(sink, displayName).Run(lines);
 }
 
 }  // namespace
 
 LoadResult DoOpenFile_430Txt_Routine(const std::filesystem::path& name, std::span<uint8_t> buffer) {
   return formats::ParseTextFile(name, 0, buffer, ReadTiTxt);
+}
+
+LoadResult ReadTiTxtFile(const std::filesystem::path& name, const formats::ImageSink& sink) {
+  return formats::ParseTextFile(name, sink, ReadTiTxt);
 }
 
 }  // namespace tarkon

@@ -69,13 +69,18 @@ bool ReadFilePrefix(const std::filesystem::path& name, std::span<uint8_t> destin
 
 LoadResult ParseTextFile(const std::filesystem::path& name, uint32_t base,
                          std::span<uint8_t> buffer, TextParser parse) {
+  return ParseTextFile(name, ImageSink(buffer, base), parse);
+}
+
+LoadResult ParseTextFile(const std::filesystem::path& name, const ImageSink& sink,
+                         TextParser parse) {
   std::ifstream in;
   uint64_t size = 0;
   std::string error;
   if (!OpenInputFile(name, in, size, error)) return Failure(std::move(error));
   const std::string displayName = DisplayName(name);
   FileLineReader lines(in, displayName);
-  return parse(lines, base, buffer, displayName);
+  return parse(lines, sink, displayName);
 }
 
 }  // namespace tarkon::formats

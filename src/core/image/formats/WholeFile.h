@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/image/formats/ImageSink.h"
 #include "core/image/formats/LineSource.h"
 #include "core/image/formats/ObjectFile.h"
 
@@ -29,11 +30,13 @@ bool ReadFilePrefix(const std::filesystem::path& name, std::span<uint8_t> destin
                     uint64_t& fileSize, std::string& error);
 
 // A text reader over a source of lines.
-using TextParser = LoadResult (*)(LineSource& lines, uint32_t base, std::span<uint8_t> buffer,
+using TextParser = LoadResult (*)(LineSource& lines, const ImageSink& sink,
                                   std::string_view displayName);
 
 // Streams the file's lines through the parser; an unreadable file fails with its sentence.
 LoadResult ParseTextFile(const std::filesystem::path& name, uint32_t base,
                          std::span<uint8_t> buffer, TextParser parse);
+LoadResult ParseTextFile(const std::filesystem::path& name, const ImageSink& sink,
+                         TextParser parse);
 
 }  // namespace tarkon::formats

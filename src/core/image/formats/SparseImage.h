@@ -1,0 +1,38 @@
+// The image of an object file as it is: runs of bytes at 32-bit addresses, with the holes
+// between them kept as holes. Converting and inspecting files need this; programming uses the
+// fixed images of the job instead.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+namespace tarkon::formats {
+
+class SparseImage {
+ public:
+  // Runs keyed by their first address; neighbouring runs never touch (they are merged).
+  using Runs = std::map<uint64_t, std::vector<uint8_t>>;
+
+  // Stores data at address; a later store replaces what an earlier one put at the same
+  // addresses. The caller keeps address + data.size() within 2^32.
+  void Store(uint64_t address, std::span<const uint8_t> data);
+
+  const Runs& runs() const { return m_runs; }
+  bool empty() const { return m_runs.empty(); }
+  uint64_t ByteCount() const;
+  // Lowest and highest address holding data (only when not empty).
+  uint64_t First() const;
+  uint64_t Last() const;
+
+  // Keeps only the bytes from first to last (inclusive).
+  void Crop(uint64_t first, uint64_t last);
+  // Gives every address from first to last that holds no data the value fill.
+  void FillHoles(uint64_t first, uint64_t last, uint8_t fill);
+
+ private:
+  Runs m_runs;
+};
+
+}  // namespace tarkon::formats
