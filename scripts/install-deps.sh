@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev
   srecord
   libsqlite3-dev  # the production journal
+  nlohmann-json3-dev  # tarkonst8-cli --json
   dpkg-dev file  # cpack -G DEB: dpkg-shlibdeps finds the package's library dependencies
   xvfb xauth fonts-noto-cjk
 )

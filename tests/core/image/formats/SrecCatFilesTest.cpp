@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Format.h"
 #include "core/image/formats/ObjectFile.h"
 #include "core/image/formats/TempDir.h"
-#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {

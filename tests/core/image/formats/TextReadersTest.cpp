@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Format.h"
 #include "core/image/formats/IntelHexReader.h"
 #include "core/image/formats/SRecordReader.h"
 #include "core/image/formats/TiTxtReader.h"
-#include "core/base/Format.h"
 
 namespace tarkon {
 namespace {
