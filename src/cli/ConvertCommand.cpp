@@ -130,7 +130,18 @@ ExitStatus RunConvert(const CliOptions& options, RunReport& report) {
         *output == Output::Binary ? " as binary" : " with its holes filled"));
     return ExitStatus::Usage;
   }
-  if (options.fill && *output != Output::Binary) image.FillHoles(first, last, *options.fill);
+  if (options.fill && *output != Output::Binary) {
+    // A text output holds the filled bytes in memory first.
+    if (last - first + 1 > kMaxBinaryWithoutRange) {
+      report.Error(
+          Format("Filling 0x%llX to 0x%llX (%llu MB) for a text output is more than "
+                 "256 MB: give a smaller --range.",
+                 static_cast<unsigned long long>(first), static_cast<unsigned long long>(last),
+                 static_cast<unsigned long long>((last - first + 1) >> 20)));
+      return ExitStatus::Usage;
+    }
+    image.FillHoles(first, last, *options.fill);
+  }
 
   std::string error;
   bool written = false;

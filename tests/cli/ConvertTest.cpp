@@ -115,6 +115,9 @@ TEST(Convert, RefusesWhatItCannotWrite) {
   } cases[] = {
       {{"in.hex", "out.s19", "--srec-type", "19"}, 2, "S19 records hold addresses up to 0xFFFF"},
       {{"in.hex", "out.elf"}, 2, "names no output format"},
+      {{"in.hex", "out.hex", "--range", "0", "0xFFFFFFFF", "--fill", "0"},
+       2,
+       "give a smaller --range"},
       {{"in.hex", "out.bin", "--base", "0x100"}, 2, "--base places a binary input"},
       {{"in.xyz", "out.hex"}, 6, "in.xyz: its extension names no format"},
       {{"absent.hex", "out.hex"}, 6, "absent.hex: cannot open the file"},

@@ -266,7 +266,11 @@ TEST_F(DataFiles, DataOutsideTheChipIsCountedNotDropped) {
   };
   ASSERT_TRUE(SrecCat(dir, pieces, dir / "mixed.hex", "-intel"));
   const auto mark = LogMark();
-  ASSERT_TRUE(LoadObjectFile(engine, dir / "mixed.hex"));
+  const FileReport mixed = LoadObjectFile(engine, dir / "mixed.hex");
+  ASSERT_TRUE(mixed);
+  // The report counts both kinds and names the lowest address: the option bytes.
+  EXPECT_EQ(mixed.outsideBytes, 18u);
+  EXPECT_EQ(mixed.firstOutside, 0x4800u);
   EXPECT_TRUE(LoggedSince(mark, ">警告：目标文件中有 4 字节数据超出存储映像范围，未载入！"));
   EXPECT_TRUE(LoggedSince(
       mark, ">警告：目标文件中有 14 字节数据不在芯片的Flash和EEPROM地址范围内，不会被编程！"));
@@ -276,15 +280,26 @@ TEST_F(DataFiles, DataOutsideTheChipIsCountedNotDropped) {
   Choose(true, "STM8S003F3");  // 8 KB: 0x8000..0x9FFF
   dir.Write("long.bin", PseudoRandomBytes(0x2100, 5));
   const auto mark2 = LogMark();
-  ASSERT_TRUE(LoadObjectFile(engine, dir / "long.bin"));
+  const FileReport longer = LoadObjectFile(engine, dir / "long.bin");
+  ASSERT_TRUE(longer);
+  EXPECT_EQ(longer.outsideBytes, 256u);
+  EXPECT_EQ(longer.firstOutside, 0xA000u);
   EXPECT_TRUE(LoggedSince(
       mark2, ">警告：目标文件中有 256 字节数据不在芯片的Flash和EEPROM地址范围内，不会被编程！"));
 
   // Data inside the chip draws no warning.
   dir.Write("fits.bin", PseudoRandomBytes(0x2000, 6));
   const auto mark3 = LogMark();
-  ASSERT_TRUE(LoadObjectFile(engine, dir / "fits.bin"));
+  EXPECT_EQ(LoadObjectFile(engine, dir / "fits.bin").outsideBytes, 0u);
   EXPECT_EQ(LineStartingWith(mark3, ">警告"), "");
+
+  // An STM32 binary past the 2 MB image: the first byte beyond it.
+  Choose(false, "STM32F103C8");  // 64 KB: 0x08000000..0x0800FFFF
+  dir.Write("huge.bin", PseudoRandomBytes(0x200010, 7));
+  const FileReport huge = LoadObjectFile(engine, dir / "huge.bin");
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(huge.firstOutside, 0x08010000u);
+  EXPECT_EQ(huge.outsideBytes, 0x200010u - 0x10000u);
 }
 
 TEST_F(DataFiles, EepromFiles) {
