@@ -35,7 +35,8 @@ std::optional<std::string> AskOperator(InterruptSignal& interrupt, Session& sess
 
 }  // namespace
 
-ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& report) {
+ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& report,
+                   ChipJournal* journal) {
   Engine& engine = session.engine();
   CliPresenter& out = session.presenter();
   InterruptSignal interrupt;
@@ -52,6 +53,7 @@ ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& repor
   int failed = 0;
   nlohmann::json chips = nlohmann::json::array();
   ExitStatus first = ExitStatus::Success;
+  bool journalFailed = false;
   for (int chip = 1; chip <= options.count; ++chip) {
     if (interrupt.Take()) session.Interrupt();
     if (session.interrupted()) break;
@@ -61,10 +63,17 @@ ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& repor
       const auto answer = AskOperator(interrupt, session);
       if (!answer || *answer == "q" || *answer == "Q") break;
     }
+    // With a journal the chip's number is reserved there before anything is sent; a journal
+    // that cannot be written stops the batch here.
+    if (journal && !journal->BeginChip(session)) {
+      journalFailed = true;
+      break;
+    }
     // The number this chip receives: the engine writes the shown one and advances it after
     // a chip that passed.
     const std::string serial = engine.controls().SNEdit;
     const ExitStatus status = session.Run([&engine] { engine.AutoSpdBtnClick(); });
+    if (journal && !journal->FinishChip(session, status)) journalFailed = true;
     report.RecordOperation(session);
     nlohmann::json run = {{"chip", chip},
                           {"result", OutcomeOf(status)},
@@ -84,13 +93,14 @@ ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& repor
       ++failed;
       if (first == ExitStatus::Success) first = status;
     }
-    if (session.programmerLost()) break;  // no further chip can be done
+    if (session.programmerLost() || journalFailed) break;  // no further chip can be done
   }
   out.Note(Format("%d passed, %d failed", passed, failed));
   report.details()["chips"] = chips;
   report.details()["passed"] = passed;
   report.details()["failed"] = failed;
-  return session.interrupted() ? ExitStatus::Interrupted : first;
+  if (session.interrupted()) return ExitStatus::Interrupted;
+  return first == ExitStatus::Success && journalFailed ? ExitStatus::BadInput : first;
 }
 
 }  // namespace tarkon::cli

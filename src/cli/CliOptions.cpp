@@ -12,15 +12,15 @@
 namespace tarkon::cli {
 namespace {
 
-constexpr std::array<std::string_view, 17> kCommands = {
+constexpr std::array<std::string_view, 18> kCommands = {
     "ports",     "chips",      "identify", "auto",    "download",     "blank",
     "erase",     "program",    "verify",   "read",    "read-options", "write-options",
-    "write-otp", "verify-otp", "chip-id",  "convert", "info"};
+    "write-otp", "verify-otp", "chip-id",  "convert", "info",         "journal"};
 
 // How many files each command takes after its name.
 std::size_t FilesOf(std::string_view command) {
   if (command == "convert") return 2;
-  if (command == "info") return 1;
+  if (command == "info" || command == "journal") return 1;
   return 0;
 }
 
@@ -69,6 +69,8 @@ std::string CliUsage() {
          "                  Intel HEX, S-records or binary, chosen by OUT's extension\n"
          "  info FILE       ranges, byte count and holes of an object file; with --chip the\n"
          "                  checksums the programmer shows and data outside the chip\n"
+         "  journal FILE.db summary of a production journal (chips, results, serial\n"
+         "                  numbers, yield); --csv OUT writes every row (- for stdout)\n"
          "\n"
          "Programmer:\n"
          "  --port PATH         the programmer's serial port (default: the last port listed)\n"
@@ -98,6 +100,9 @@ std::string CliUsage() {
          "  --allow-permanent-lock  'write-options', 'auto': write option bytes that set read\n"
          "                      protection level 2 (0xCC), which locks the chip for good;\n"
          "                      without it such option bytes are refused (exit status 2)\n"
+         "  --journal FILE.db   'auto': record every chip in a production journal; with\n"
+         "                      serial numbers the journal hands them out, never one twice\n"
+         "                      (--sn seeds it on the first run, later runs go on from it)\n"
          "  --allow-outside     program an object file even though some of its data lies\n"
          "                      outside the chip's flash and EEPROM (that data is left out);\n"
          "                      without it such a file is refused (exit status 6)\n"
@@ -242,6 +247,10 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
       options.allowPermanentLock = true;
     } else if (arg == "--allow-outside") {
       options.allowOutside = true;
+    } else if (arg == "--journal") {
+      if (!value(options.journal)) return false;
+    } else if (arg == "--csv") {
+      if (!value(options.csv)) return false;
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--base") {
@@ -301,8 +310,9 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
     return false;
   }
   if (options.files.size() < FilesOf(options.command)) {
-    error = options.command == "convert" ? "The command convert needs two files: convert IN OUT."
-                                         : "The command info needs a file: info FILE.";
+    error = options.command == "convert"   ? "The command convert needs two files: convert IN OUT."
+            : options.command == "journal" ? "The command journal needs a file: journal FILE.db."
+                                           : "The command info needs a file: info FILE.";
     return false;
   }
   const bool converting = options.command == "convert";
@@ -323,6 +333,14 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
     error =
         "--allow-outside belongs to the commands that program an object file "
         "(auto, download, program, verify).";
+    return false;
+  }
+  if (!options.journal.empty() && options.command != "auto") {
+    error = "--journal belongs to the auto command (journal FILE.db shows what one holds).";
+    return false;
+  }
+  if (!options.csv.empty() && options.command != "journal") {
+    error = "--csv belongs to the journal command.";
     return false;
   }
   if (!options.port.empty() && options.simulate) {

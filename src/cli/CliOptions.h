@@ -55,6 +55,10 @@ struct CliOptions {
   int srecType = 0;                                    // 19, 28 or 37; 0: by address width
   std::string outputFormat;                            // hex, srec or bin; empty: by extension
 
+  // The production journal auto records into; journal FILE --csv OUT writes its rows.
+  std::string journal;
+  std::string csv;
+
   // One JSON document on stdout with the outcome; log lines go to stderr.
   bool json = false;
 };

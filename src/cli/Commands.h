@@ -2,6 +2,7 @@
 // and turns the result into an exit status.
 #pragma once
 
+#include "cli/ChipJournal.h"
 #include "cli/CliOptions.h"
 #include "cli/ExitStatus.h"
 #include "cli/RunReport.h"
@@ -14,10 +15,13 @@ ExitStatus RunPorts(const CliOptions& options, RunReport& report);
 ExitStatus RunChips(const CliOptions& options, RunReport& report);
 ExitStatus RunConvert(const CliOptions& options, RunReport& report);
 ExitStatus RunInfo(const CliOptions& options, RunReport& report);
+ExitStatus RunJournal(const CliOptions& options, RunReport& report);
 
 // Commands run on a connected session whose job is set up.
 ExitStatus RunIdentify(Session& session, RunReport& report);
-ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& report);
+// With a journal every chip is recorded in it (and numbered from it).
+ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& report,
+                   ChipJournal* journal);
 ExitStatus RunRead(Session& session, const CliOptions& options, RunReport& report);
 // download, blank, erase, program, verify, read-options, write-options, write-otp,
 // verify-otp, chip-id.

@@ -32,6 +32,15 @@ ExitStatus RunSession(tarkon::cli::Session& session, const tarkon::cli::CliOptio
     if (setUp != ExitStatus::Success) return setUp;
   }
 
+  // The journal is an input like the files: one that cannot be used stops the run before the
+  // programmer is contacted.
+  std::unique_ptr<ChipJournal> journal;
+  if (!options.journal.empty()) {
+    ExitStatus opened = ExitStatus::Success;
+    journal = ChipJournal::Open(session, options, opened);
+    if (!journal) return opened;
+  }
+
   std::string port = options.port;
   if (options.simulate) {
     std::string error;
@@ -46,7 +55,7 @@ ExitStatus RunSession(tarkon::cli::Session& session, const tarkon::cli::CliOptio
     if (options.command == "identify") {
       status = RunIdentify(session, report);
     } else if (options.command == "auto") {
-      status = RunAuto(session, options, report);
+      status = RunAuto(session, options, report, journal.get());
     } else if (options.command == "read") {
       status = RunRead(session, options, report);
     } else {
@@ -63,6 +72,7 @@ ExitStatus RunJob(const tarkon::cli::CliOptions& options, tarkon::cli::RunReport
   if (options.command == "chips") return RunChips(options, report);
   if (options.command == "convert") return RunConvert(options, report);
   if (options.command == "info") return RunInfo(options, report);
+  if (options.command == "journal") return RunJournal(options, report);
 
   // With --json stdout carries the document alone: no progress bar, log lines on stderr.
   Session session(!options.json && isatty(STDOUT_FILENO) != 0, options.interactive);

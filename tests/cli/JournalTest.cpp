@@ -1,0 +1,91 @@
+// auto --journal and the journal command: every chip recorded, serial numbers handed out by
+// the journal and never twice, across runs and failed chips.
+#include <gtest/gtest.h>
+
+#include "CliTestSupport.h"
+
+namespace tarkon::clitest {
+namespace {
+
+class Journal : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(files.Srec({"-generate", "0x8000", "0x10000", "-repeat-string",
+                                        "journal ", "-o", "prog.hex", "-intel"}));
+  }
+  QStringList Auto(const QString& port, const QStringList& more) const {
+    return QStringList{"auto",
+                       "--port",
+                       port,
+                       "--chip",
+                       "STM8S105C6",
+                       "--file",
+                       files.path("prog.hex"),
+                       "--journal",
+                       files.path("line.db"),
+                       "--sn-addr",
+                       "0xFFF0",
+                       "--no-wait"} +
+           more;
+  }
+  Files files;
+};
+
+TEST_F(Journal, NumbersGoOnAcrossRunsAndAFailedChipsNumberIsVoid) {
+  SimProgram sim;
+  const CliResult first = RunCli(Auto(sim.port(), {"--sn", "0x1000", "--count", "2"}));
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+  EXPECT_NE(first.out.find("Chip 2: passed, serial number 0x00001001"), std::string::npos)
+      << first.out;
+
+  // A later run needs no --sn. Its second chip fails (request 21 opens chip 2, see the batch
+  // tests): that number is void and the third chip gets the next one.
+  SimProgram failing({"--result", "69", "--result-on", "21"});
+  const CliResult second = RunCli(Auto(failing.port(), {"--count", "3"}));
+  EXPECT_EQ(second.exitCode, 5) << second.out << second.err;
+  EXPECT_NE(second.out.find("Chip 1: passed, serial number 0x00001002"), std::string::npos)
+      << second.out;
+  EXPECT_NE(second.out.find("Chip 2: failed, serial number 0x00001003"), std::string::npos);
+  EXPECT_NE(second.out.find("Chip 3: passed, serial number 0x00001004"), std::string::npos);
+
+  const CliResult summary = RunCli({"journal", files.path("line.db")});
+  ASSERT_EQ(summary.exitCode, 0) << summary.err;
+  EXPECT_NE(summary.out.find("Chips: 5 (4 passed, 1 failed)"), std::string::npos) << summary.out;
+  EXPECT_NE(summary.out.find("failed (result code 0x45) 1"), std::string::npos) << summary.out;
+  EXPECT_NE(summary.out.find("Serial numbers: 0x00001000 to 0x00001004 (1 void)"),
+            std::string::npos)
+      << summary.out;
+
+  const CliResult csv = RunCli({"journal", files.path("line.db"), "--csv", files.path("rows.csv")});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  const QList<QByteArray> rows = files.Read("rows.csv").trimmed().split('\n');
+  ASSERT_EQ(rows.size(), 6) << "a header and five chips";
+  EXPECT_TRUE(rows[4].contains(",STM8S105C6,prog.hex,")) << rows[4].toStdString();
+  EXPECT_TRUE(rows[4].contains(",0x00001003,void,failed,69")) << rows[4].toStdString();
+}
+
+TEST_F(Journal, NumberBelowTheJournalsNextIsRefusedBeforeTheProgrammerIsContacted) {
+  SimProgram sim;
+  ASSERT_EQ(RunCli(Auto(sim.port(), {"--sn", "0x20"})).exitCode, 0);
+  const CliResult again = RunCli(Auto(sim.port(), {"--sn", "0x20"}));
+  EXPECT_EQ(again.exitCode, 2) << again.out << again.err;
+  EXPECT_NE(again.err.find("0x00000020 is below the production journal's next number, 0x00000021"),
+            std::string::npos)
+      << again.err;
+  EXPECT_EQ(Count(sim.log(), " identify"), 1) << sim.log();
+}
+
+TEST_F(Journal, FileThatIsNotAJournalIsRefusedAndKept) {
+  files.Write("notes.db", "serial,chip\n");
+  SimProgram sim;
+  const CliResult run = RunCli({"auto", "--port", sim.port(), "--chip", "STM8S105C6", "--file",
+                                files.path("prog.hex"), "--journal", files.path("notes.db")});
+  EXPECT_EQ(run.exitCode, 6) << run.out << run.err;
+  EXPECT_NE(run.err.find(files.path("notes.db").toStdString()), std::string::npos) << run.err;
+  EXPECT_EQ(Count(sim.log(), " identify"), 0) << "nothing was sent";
+  EXPECT_EQ(RunCli({"journal", files.path("notes.db")}).exitCode, 6);
+  EXPECT_EQ(files.Read("notes.db"), QByteArray("serial,chip\n"));
+}
+
+}  // namespace
+}  // namespace tarkon::clitest
