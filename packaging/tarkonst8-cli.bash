@@ -14,11 +14,11 @@ _tarkonst8_cli() {
   _init_completion || return
 
   local commands="ports chips identify auto download blank erase program verify read
-    read-options write-options write-otp verify-otp chip-id convert info"
+    read-options write-options write-otp verify-otp chip-id convert info journal"
   local options="--port --simulate --sim-arg --project --family --chip --file --eeprom --otp
     --options --sn --sn-step --sn-addr --sn-order --count-limit --voltage --eeprom-write --count
     --no-wait --save --save-eeprom --interactive --allow-permanent-lock --allow-outside --base
-    --range --fill --srec-type --format --json --help"
+    --range --fill --srec-type --format --journal --csv --json --help"
 
   case "$prev" in
     --chip)
@@ -34,6 +34,8 @@ _tarkonst8_cli() {
     --srec-type) COMPREPLY=($(compgen -W "19 28 37" -- "$cur")); return ;;
     --format) COMPREPLY=($(compgen -W "hex srec bin" -- "$cur")); return ;;
     --project) _filedir prj; return ;;
+    --journal) _filedir db; return ;;
+    --csv) _filedir csv; return ;;
     --file | --eeprom | --otp | --options | --save | --save-eeprom) _filedir; return ;;
     --sim-arg | --sn | --sn-step | --sn-addr | --count-limit | --count | --base | --range | \
       --fill)
@@ -44,7 +46,7 @@ _tarkonst8_cli() {
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     return
   fi
-  # The command word first; after convert and info, the files they take.
+  # The command word first; after convert, info and journal, the files they take.
   local i command=""
   for ((i = 1; i < cword; i++)); do
     case " $commands " in
@@ -53,7 +55,7 @@ _tarkonst8_cli() {
   done
   if [[ -z "$command" ]]; then
     COMPREPLY=($(compgen -W "$commands" -- "$cur"))
-  elif [[ "$command" == convert || "$command" == info ]]; then
+  elif [[ "$command" == convert || "$command" == info || "$command" == journal ]]; then
     _filedir
   fi
 }
