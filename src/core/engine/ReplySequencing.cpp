@@ -24,7 +24,6 @@ namespace tarkon {
 namespace {
 
 constexpr std::size_t kPayloadOffset = 8;
-constexpr uint32_t kRowsPerBlock = kDataBlockLength / 16;
 
 // Option bytes a read-back reply must carry for the chosen line.
 uint16_t OptionReadBackLength(const JobState& job, bool stm8Family) {
