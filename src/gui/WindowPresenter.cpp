@@ -96,11 +96,11 @@ SaveChoice WindowPresenter::AskSaveChanges(const QString& text) {
   return SaveChoice::Cancel;
 }
 
-QString WindowPresenter::ChooseFile(const FileDialogSpec& spec) {
+QString WindowPresenter::ChooseFile(const FileDialogSetup& setup) {
   FlushLog();
   GateHold hold(m_gate);
-  if (m_fileHook) return m_fileHook(spec.title);
-  return RunFileDialog(&m_window, spec);
+  if (m_fileHook) return m_fileHook(setup.title);
+  return RunFileDialog(&m_window, setup);
 }
 
 void WindowPresenter::OnProgrammerConnected(const ProgrammerConnected& event) {

@@ -26,7 +26,7 @@ class LinkGate;
 enum class BoxKind { Information, Compare, YesNo, OkCancel };
 // The answers to the question asked before unsaved changes would be lost.
 enum class SaveChoice { Save, Discard, Cancel };
-struct FileDialogSpec;
+struct FileDialogSetup;
 
 class WindowPresenter : public Presenter {
  public:
@@ -69,7 +69,7 @@ class WindowPresenter : public Presenter {
   // A modal box with Save, Discard and Cancel.
   SaveChoice AskSaveChanges(const QString& text);
   // One of the window's file dialogs: the chosen path or empty.
-  QString ChooseFile(const FileDialogSpec& spec);
+  QString ChooseFile(const FileDialogSetup& setup);
 
   // Presenter.
   void AppendLog(std::string_view line) override;

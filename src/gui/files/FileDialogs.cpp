@@ -24,7 +24,7 @@ QString HexAndBinaryFiles() {
 
 }  // namespace
 
-FileDialogSpec OpenDialog1(const QString& title) {
+FileDialogSetup OpenDialog1(const QString& title) {
   return {control::OpenDialog1,
           title,
           {AllFiles(), Tr("All Binary Files (*.Bin)"), Tr("All Intel Hex Files (*.Hex)"),
@@ -34,7 +34,7 @@ FileDialogSpec OpenDialog1(const QString& title) {
           false};
 }
 
-FileDialogSpec OpenDialogOTP(const QString& title) {
+FileDialogSetup OpenDialogOTP(const QString& title) {
   return {control::OpenDialogOTP,
           title,
           {AllFiles(), Tr("All Intel Hex Files (*.Hex)"), Tr("All Motorola Hex Files(*.S19 *.Sx)"),
@@ -44,12 +44,12 @@ FileDialogSpec OpenDialogOTP(const QString& title) {
           false};
 }
 
-FileDialogSpec SaveDialog1(const QString& title) {
+FileDialogSetup SaveDialog1(const QString& title) {
   return {control::SaveDialog1,  title, {Tr("All Binary Files(*.BIN)")}, 0,
           QStringLiteral("bin"), true};
 }
 
-FileDialogSpec OpenDialogPrj() {
+FileDialogSetup OpenDialogPrj() {
   return {control::OpenDialogPrj,
           Tr("Open Tarkonxx Project File"),
           {Tr("Velmoxx Project Files(*.prj)")},
@@ -58,7 +58,7 @@ FileDialogSpec OpenDialogPrj() {
           false};
 }
 
-FileDialogSpec SaveDialogPrj() {
+FileDialogSetup SaveDialogPrj() {
   return {control::SaveDialogPrj,
           Tr("Save to Tarkonxx Project File"),
           {Tr("Velmoxx Project File(*.prj)")},
@@ -67,15 +67,15 @@ FileDialogSpec SaveDialogPrj() {
           true};
 }
 
-QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec) {
-  QFileDialog dialog(parent, spec.title);
-  dialog.setObjectName(QString::fromLatin1(spec.name));
+QString RunFileDialog(QWidget* parent, const FileDialogSetup& setup) {
+  QFileDialog dialog(parent, setup.title);
+  dialog.setObjectName(QString::fromLatin1(setup.name));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setNameFilters(spec.filters);
-  dialog.selectNameFilter(spec.filters.value(spec.selectedFilter));
-  if (!spec.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(spec.defaultSuffix);
+  dialog.setAcceptMode(setup.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(setup.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters(setup.filters);
+  dialog.selectNameFilter(setup.filters.value(setup.selectedFilter));
+  if (!setup.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(setup.defaultSuffix);
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
   return chosen.isEmpty() ? QString() : chosen.first();

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace tarkon {
 
-struct FileDialogSpec {
+struct FileDialogSetup {
   const char* name = "";  // the object name: OpenDialog1, OpenDialogOTP, SaveDialog1, ...
   QString title;
   QStringList filters;  // Qt's form: "caption (pattern pattern)"
@@ -21,16 +21,16 @@ struct FileDialogSpec {
 };
 
 // OpenDialog1: object, EEPROM and option-byte files (and a project's moved object file).
-FileDialogSpec OpenDialog1(const QString& title);
+FileDialogSetup OpenDialog1(const QString& title);
 // OpenDialogOTP: OTP data files.
-FileDialogSpec OpenDialogOTP(const QString& title);
+FileDialogSetup OpenDialogOTP(const QString& title);
 // SaveDialog1: every raw binary save.
-FileDialogSpec SaveDialog1(const QString& title);
+FileDialogSetup SaveDialog1(const QString& title);
 // OpenDialogPrj and SaveDialogPrj: project files.
-FileDialogSpec OpenDialogPrj();
-FileDialogSpec SaveDialogPrj();
+FileDialogSetup OpenDialogPrj();
+FileDialogSetup SaveDialogPrj();
 
 // Shows the dialog modally: the chosen path, or empty when it was cancelled.
-QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec);
+QString RunFileDialog(QWidget* parent, const FileDialogSetup& setup);
 
 }  // namespace tarkon

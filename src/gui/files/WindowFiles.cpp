@@ -77,8 +77,8 @@ WindowFiles::WindowFiles(QMainWindow& window, Engine& engine, WindowPresenter& p
   }
 }
 
-FileChooser WindowFiles::Chooser(const FileDialogSpec& spec) {
-  return [this, spec] { return ToPath(m_presenter.ChooseFile(spec)); };
+FileChooser WindowFiles::Chooser(const FileDialogSetup& setup) {
+  return [this, setup] { return ToPath(m_presenter.ChooseFile(setup)); };
 }
 
 void WindowFiles::WireCommands() {
@@ -94,7 +94,7 @@ void WindowFiles::WireCommands() {
     const char* item;
     const char* toolButton;
     Command command;
-    FileDialogSpec dialog;
+    FileDialogSetup dialog;
   };
   const FileCommand commands[] = {
       {control::LoadObjectFile1, control::SpdBtnOpen, &FileOpenBtnClick,

@@ -53,7 +53,7 @@ class WindowFiles : public QObject {
   void LoadProject(const QString& path);
   void AfterProjectLoad(const QString& path, const FileReport& report);
   void LoadPendingObjectFile();
-  FileChooser Chooser(const FileDialogSpec& spec);
+  FileChooser Chooser(const FileDialogSetup& setup);
 
   QMainWindow& m_window;
   Engine& m_engine;
