@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/ControlNames.h"
 #include "core/base/Format.h"
 #include "core/chips/ChipLine.h"
 #include "core/options/OptionEdits.h"
@@ -70,21 +71,21 @@ void DescribeTable(const OptionPageTable& table, const JobState& job, ViewBuilde
 
 void DescribeStm8S(const JobState& job, ViewBuilder& view) {
   const auto& image = job.OptionImage;
-  view.Text("SpinEditUBC", std::to_string(image[1]));
+  view.Text(control::SpinEditUBC, std::to_string(image[1]));
   for (int key = 0; key < 8; ++key) {
     view.Text(Format("EditKey%d", key + 1), Hex(image[16 + static_cast<std::size_t>(key)]));
   }
-  view.Text("EditTMU_MAX", Hex(image[24]));
+  view.Text(control::EditTMU_MAX, Hex(image[24]));
 }
 
 void DescribeStm8L(const JobState& job, ViewBuilder& view) {
   const auto& image = job.OptionImage;
   // The spin edits show their nearest limit; the captions keep the real byte.
-  view.Text("SpinUBC8L", std::to_string(image[2]));
+  view.Text(control::SpinUBC8L, std::to_string(image[2]));
   if (Stm8LineOf(job.SeriesCode) == ChipLine::Stm8L) {
-    view.Text("SpinBORTH", std::to_string(std::min(image[10] >> 1, 7)));
+    view.Text(control::SpinBORTH, std::to_string(std::min(image[10] >> 1, 7)));
   } else {
-    view.Text("EEPSIZE8L", std::to_string(std::min<int>(image[3], 32)));
+    view.Text(control::EEPSIZE8L, std::to_string(std::min<int>(image[3], 32)));
   }
 }
 
@@ -103,7 +104,7 @@ void DescribeStm32F2(const JobState& job, ViewBuilder& view) {
   for (int sector = 0; sector < 12; ++sector) {
     view.Checked(Format("CheckBoxWPS%d", sector), Stm32F2SectorProtected(job.OptionImage, sector));
   }
-  view.Text("RadioGroupWRP", Stm32F2WrpCaption(job.OptionImage));
+  view.Text(control::RadioGroupWRP, Stm32F2WrpCaption(job.OptionImage));
 }
 
 void DescribeStm32L1(const JobState& job, ViewBuilder& view) {
