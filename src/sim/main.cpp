@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +23,9 @@
 #include "sim/SimulatedProgrammer.h"
 
 namespace {
+
+// How long before a paced byte is due the simulator stops sleeping.
+constexpr uint64_t kSpinUs = 200;
 
 uint64_t MonotonicUs() {
   timespec ts{};
@@ -101,6 +105,8 @@ int main(int argc, char** argv) {
   // Without --pace and --latency-ms the pacer hands every byte on at once.
   tarkon::LinePacer line(options.pace ? tarkon::kLineByteUs : 0,
                          static_cast<uint64_t>(options.latencyMs) * 1000U);
+  // Wake-ups as close to the asked time as the kernel gives (the default slack is 50 us).
+  if (options.pace) prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   const uint64_t start = MonotonicUs();
   const uint64_t deadline = start + static_cast<uint64_t>(options.timeoutS) * 1'000'000U;
   std::deque<std::vector<uint8_t>> out;  // each piece goes out in a write of its own
@@ -132,6 +138,11 @@ int main(int argc, char** argv) {
       waitUs = std::min<uint64_t>(waitUs, *due > elapsedUs ? *due - elapsedUs : 0);
     }
     waitUs = std::min<uint64_t>(waitUs, 1'000'000);
+    // A paced line is only as exact as the wake-ups: sleep until shortly before the next
+    // byte is due and poll without sleeping for the rest, since a sleeping wake-up can come
+    // late by the scheduler's slack and every late reply stretches the whole run.
+    if (options.pace && waitUs <= kSpinUs) waitUs = 0;
+    else if (options.pace) waitUs -= kSpinUs;
     pollfd pfd{master, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0};
     const timespec timeout{static_cast<time_t>(waitUs / 1'000'000U),
                            static_cast<long>(waitUs % 1'000'000U) * 1000L};
