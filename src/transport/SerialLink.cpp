@@ -39,8 +39,11 @@ SerialLink::~SerialLink() {
 
 void SerialLink::Write(std::span<const uint8_t> bytes) {
   if (!m_port.isOpen() || bytes.empty()) return;
-  // QSerialPort copies the bytes into its write buffer and sends them from the event loop.
+  // QSerialPort copies the bytes into its write buffer and would send them on the next turn
+  // of the event loop; the programmer is idle until it has the request, so hand over what the
+  // driver takes now (flush does not block) and leave only the rest to the event loop.
   m_port.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  m_port.flush();
 }
 
 bool SerialLink::IsOpen() const {
