@@ -23,7 +23,7 @@ Engine::Engine(Link& link, Presenter& presenter, uint32_t randomSeed)
       m_presenter(presenter),
       m_jobStorage(std::make_unique<JobState>()),
       m_job(*m_jobStorage),
-      m_randomState(randomSeed == 0 ? 1 : randomSeed) {}
+      m_filler(randomSeed) {}
 
 void Engine::FormShow() {
   m_job.OnlineCount = 0;

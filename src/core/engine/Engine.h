@@ -20,6 +20,7 @@
 #include "core/base/Link.h"
 #include "core/base/Operation.h"
 #include "core/base/Presenter.h"
+#include "core/link/ConfigBlock.h"
 
 namespace tarkon {
 
@@ -116,8 +117,7 @@ class Engine {
   void WriteSerialToImage(uint8_t isStm32);
   void AdvanceSerial();
 
-  // ---- Requests (each builds TxPacket, frames it into TxFrame and writes it) ----
-  void BuildJobDescriptor();
+  // ---- Requests (core/link builds each from the job into TxFrame; these write it) ----
   void SendChipCommand(uint8_t code, uint16_t argument);
   void SendProgramBlock(uint8_t code, uint16_t blockIndex, uint32_t areaStart);
   void SendOtpBlock(uint8_t lowArgument);
@@ -227,12 +227,8 @@ class Engine {
   enum class Needs { Chip, ChipAndData };
   bool CommandPreconditions(Needs needs);
   bool EepEnabledWithData() const;
-  void WriteHeader(uint8_t code, uint16_t argument, uint16_t payloadLength);
-  void CopyImageRows(uint32_t firstRow, std::size_t packetOffset);
-  void FinishAndSend(uint16_t payloadLength);
-  void PutTextField(std::string_view text, std::size_t packetOffset);
-  uint8_t RandomByte();
-  uint16_t RandomWord();
+  // Writes the first frameLength bytes of TxFrame to the link.
+  void Transmit(uint16_t frameLength);
   void ShowFlashAndEepViews();
   void ShowSizeLabels();
 
@@ -249,7 +245,7 @@ class Engine {
   uint16_t m_replyLength = 0;  // decoded length of the reply in TxPacket
   int m_gaugeMaximum = 100;
   int m_gaugeProgress = 0;
-  uint32_t m_randomState;
+  FillerBytes m_filler;  // the configuration block's filler bytes
   OperationOutcome m_outcome = OperationOutcome::None;
   uint8_t m_lastResultCode = 0;
 

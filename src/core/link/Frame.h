@@ -41,7 +41,9 @@ inline constexpr int kFrameTrailerLength = 5;
 inline constexpr int kMinimumPacketLength = 8;
 
 // Longest frame for a packet of the given length: every byte escaped, two delimiters, trailer.
-constexpr std::size_t MaxFrameLength(std::size_t packetLength) { return 2 * packetLength + 7; }
+constexpr std::size_t MaxFrameLength(std::size_t packetLength) {
+  return 2 * packetLength + 7;
+}
 
 // One-shift-per-byte 16-bit check over buffer[first..last]. 0 when a bound exceeds 0xFFFFFF,
 // last < first, or last lies outside the buffer.
