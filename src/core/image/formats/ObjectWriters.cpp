@@ -24,14 +24,18 @@ class RecordText {
   // checksum(sum of bytes) gives, then a line end.
   template <typename Checksum>
   void Record(std::string_view start, const uint8_t* bytes, std::size_t count, Checksum checksum) {
-    m_text.append(start);
+    // Sized once and written through a pointer: appending character by character checks the
+    // capacity at every digit, which was most of a large conversion's time.
+    const std::size_t at = m_text.size();
+    m_text.resize(at + start.size() + 2 * (count + 1) + 1);
+    char* out = std::copy(start.begin(), start.end(), m_text.data() + at);
     uint8_t sum = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      Byte(bytes[i]);
+      out = Byte(out, bytes[i]);
       sum = static_cast<uint8_t>(sum + bytes[i]);
     }
-    Byte(checksum(sum));
-    m_text.push_back('\n');
+    out = Byte(out, checksum(sum));
+    *out = '\n';
     if (m_text.size() >= kFlushAt) Flush();
   }
 
@@ -43,10 +47,11 @@ class RecordText {
   }
 
  private:
-  void Byte(uint8_t value) {
+  static char* Byte(char* out, uint8_t value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    m_text.push_back(kDigits[value >> 4]);
-    m_text.push_back(kDigits[value & 0x0F]);
+    out[0] = kDigits[value >> 4];
+    out[1] = kDigits[value & 0x0F];
+    return out + 2;
   }
 
   std::FILE* m_file;

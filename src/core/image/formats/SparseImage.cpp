@@ -27,8 +27,15 @@ void SparseImage::Store(uint64_t address, std::span<const uint8_t> data) {
       // The usual case: a file's records come in order, each one extending the run before.
       std::vector<uint8_t>& bytes = it->second;
       const uint64_t offset = address - it->first;
-      if (stop > EndOf(*it)) bytes.resize(static_cast<std::size_t>(stop - it->first));
-      std::memcpy(bytes.data() + offset, data.data(), data.size());
+      const uint64_t end = EndOf(*it);
+      if (stop <= end) {
+        std::memcpy(bytes.data() + offset, data.data(), data.size());
+        return;
+      }
+      // Overwrite what overlaps and append the rest: no zero-filling of the new bytes first.
+      const auto overlap = static_cast<std::size_t>(end - address);
+      std::memcpy(bytes.data() + offset, data.data(), overlap);
+      bytes.insert(bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(overlap), data.end());
       return;
     }
   }
