@@ -56,30 +56,15 @@ FileReport LoadEepDataFile(Engine& engine, const fs::path& path) {
   const bool stm32 = IsStm32Family(engine);
   const std::span<uint8_t> window = ImageWindow(job, stm32);
 
+  // HEX and S-records place their bytes by address as object files do; a binary file starts at
+  // the EEPROM.
   Placement placement;
-  switch (FileKindOf(path)) {
-    case FileKind::Hex:
-      if (stm32) {
-        placement = {[&path](auto b) { return DoOpenFile_HEX32_Routine(path, kStm32FlashBase, b); },
-                     0, kStm32FlashBase};
-      } else {
-        placement = {[&path](auto b) { return DoOpenFile_HEX_Routine(path, b); }};
-      }
-      break;
-    case FileKind::Bin:
-      placement = {[&path](auto b) { return DoOpenFile_BIN_Routine(path, b); },
-                   stm32 ? kStm32EepOffset : (job.ChipEepStart & ~0xFu), 0, true};
-      break;
-    case FileKind::Srec:
-      if (stm32) {
-        placement = {[&path](auto b) { return DoOpenFile_SXx_Routine(path, kStm32FlashBase, b); },
-                     0, kStm32FlashBase};
-      } else {
-        placement = {[&path](auto b) { return DoOpenFile_S19_Routine(path, b); }};
-      }
-      break;
-    default:
-      break;
+  const FileKind kind = FileKindOf(path);
+  if (kind == FileKind::Hex || kind == FileKind::Srec) {
+    placement = ObjectPlacement(kind, stm32, path);
+  } else if (kind == FileKind::Bin) {
+    placement = {[&path](auto b) { return DoOpenFile_BIN_Routine(path, b); },
+                 stm32 ? kStm32EepOffset : (job.ChipEepStart & ~0xFu), 0, true};
   }
 
   std::optional<FileReport> refusal;

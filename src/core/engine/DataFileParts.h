@@ -11,6 +11,7 @@
 
 #include "core/base/EngineEvents.h"
 #include "core/base/JobState.h"
+#include "core/engine/DataFiles.h"
 #include "core/image/formats/ObjectFile.h"
 
 namespace tarkon {
@@ -62,6 +63,9 @@ std::span<uint8_t> ImageWindow(JobState& job, bool stm32);
 uint32_t ImageBase(bool stm32);
 std::string DisplayName(const fs::path& path);
 void Log(Engine& engine, const std::string& line);
+// The reader, destination and address base of each kind of object file, per family; no reader
+// for a kind the family cannot load.
+Placement ObjectPlacement(FileKind kind, bool stm32, const fs::path& path);
 LoadResult ReadInto(const Placement& placement, std::span<uint8_t> window);
 // A chip address range as window offsets.
 OffsetRange WindowRange(uint32_t first, uint32_t last, bool stm32);

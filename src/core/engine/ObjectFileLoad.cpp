@@ -16,46 +16,12 @@
 #include "core/image/MemoryImage.h"
 #include "core/image/RangeReport.h"
 #include "core/image/Views.h"
-#include "core/image/formats/ElfReader.h"
 
 namespace tarkon {
 
 using namespace datafile;
 
 namespace {
-
-// The reader, destination and address base of each kind of object file, per family.
-Placement ObjectPlacement(FileKind kind, bool stm32, const fs::path& path) {
-  const uint32_t base = stm32 ? kStm32FlashBase : 0;
-  switch (kind) {
-    case FileKind::Hex:
-      if (stm32) {
-        return {[&path](auto b) { return DoOpenFile_HEX32_Routine(path, kStm32FlashBase, b); }, 0,
-                kStm32FlashBase};
-      }
-      return {[&path](auto b) { return DoOpenFile_HEX_Routine(path, b); }};
-    case FileKind::A43:
-      return {[&path](auto b) { return DoOpenFile_HEX_Routine(path, b); }};
-    case FileKind::Bin:
-      return {[&path](auto b) { return DoOpenFile_BIN_Routine(path, b); },
-              stm32 ? 0 : kStm8BinaryOffset, 0, true};
-    case FileKind::Srec:
-      if (stm32) {
-        return {[&path](auto b) { return DoOpenFile_SXx_Routine(path, kStm32FlashBase, b); }, 0,
-                kStm32FlashBase};
-      }
-      return {[&path](auto b) { return DoOpenFile_S19_Routine(path, b); }};
-    case FileKind::Txt:
-      return {[&path](auto b) { return DoOpenFile_430Txt_Routine(path, b); }};
-    case FileKind::Elf:
-      return {[&path, base](auto b) { return DoOpenFile_ELF_Routine(path, base, b); }, 0, base};
-    case FileKind::None:
-      return {[&path](auto b) { return DoOpenFile_BIN_Routine(path, b); }, 0, 0, true};
-    case FileKind::Unknown:
-      break;
-  }
-  return {};
-}
 
 // The window offsets the chip programs from: its flash range and, when it has one, its EEPROM.
 struct ChipRanges {
