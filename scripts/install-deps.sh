@@ -5,6 +5,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev
+  qt6-tools-dev qt6-l10n-tools  # lrelease builds the English interface; its test runs lupdate
   srecord
   libsqlite3-dev  # the production journal
   nlohmann-json3-dev  # tarkonst8-cli --json

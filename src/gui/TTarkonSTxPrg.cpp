@@ -80,11 +80,13 @@ void TTarkonSTxPrg::SetUpToolbarAndStatusBar() {
   for (const auto& [button, pixmap] : glyphs) button->setIcon(style()->standardIcon(pixmap));
 
   // StatusBar1: file checksum, chip checksum, object file path, online counter.
-  const std::pair<const char*, int> panels[] = {
-      {"文件校验和：", 130}, {"芯片校验和：", 130}, {"", 300}, {"联机计数器：0", 120}};
+  const std::pair<QString, int> panels[] = {{tr("文件校验和："), 130},
+                                            {tr("芯片校验和："), 130},
+                                            {QString(), 300},
+                                            {tr("联机计数器：0"), 120}};
   std::array<QLabel*, 4> labels{};
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    auto* label = new QLabel(QString::fromUtf8(panels[i].first), m_ui->StatusBar1);
+    auto* label = new QLabel(panels[i].first, m_ui->StatusBar1);
     label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     label->setMinimumWidth(panels[i].second);
     label->setFrameShape(QFrame::StyledPanel);

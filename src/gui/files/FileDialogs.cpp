@@ -8,18 +8,14 @@
 namespace tarkon {
 namespace {
 
-QString Tr(const char* text) {
-  return QCoreApplication::translate("FileDialogs", text);
-}
-
 // "All Files" lists every file: a file without an extension loads as binary, and "*.*" would
 // hide it here, where names need no dot.
 QString AllFiles() {
-  return Tr("All Files (*)");
+  return QCoreApplication::translate("FileDialogs", "All Files (*)");
 }
 
 QString HexAndBinaryFiles() {
-  return Tr("All Hex/Binary Files (*.Hex *.S1* *.Bin)");
+  return QCoreApplication::translate("FileDialogs", "All Hex/Binary Files (*.Hex *.S1* *.Bin)");
 }
 
 }  // namespace
@@ -27,8 +23,10 @@ QString HexAndBinaryFiles() {
 FileDialogSetup OpenDialog1(const QString& title) {
   return {control::OpenDialog1,
           title,
-          {AllFiles(), Tr("All Binary Files (*.Bin)"), Tr("All Intel Hex Files (*.Hex)"),
-           Tr("All Motorola Hex Files(*.S19)"), HexAndBinaryFiles()},
+          {AllFiles(), QCoreApplication::translate("FileDialogs", "All Binary Files (*.Bin)"),
+           QCoreApplication::translate("FileDialogs", "All Intel Hex Files (*.Hex)"),
+           QCoreApplication::translate("FileDialogs", "All Motorola Hex Files(*.S19)"),
+           HexAndBinaryFiles()},
           4,
           QString(),  // Qt would add it to a file without extension, which loads as binary
           false};
@@ -37,7 +35,8 @@ FileDialogSetup OpenDialog1(const QString& title) {
 FileDialogSetup OpenDialogOTP(const QString& title) {
   return {control::OpenDialogOTP,
           title,
-          {AllFiles(), Tr("All Intel Hex Files (*.Hex)"), Tr("All Motorola Hex Files(*.S19 *.Sx)"),
+          {AllFiles(), QCoreApplication::translate("FileDialogs", "All Intel Hex Files (*.Hex)"),
+           QCoreApplication::translate("FileDialogs", "All Motorola Hex Files(*.S19 *.Sx)"),
            HexAndBinaryFiles()},
           2,
           QString(),
@@ -45,14 +44,18 @@ FileDialogSetup OpenDialogOTP(const QString& title) {
 }
 
 FileDialogSetup SaveDialog1(const QString& title) {
-  return {control::SaveDialog1,  title, {Tr("All Binary Files(*.BIN)")}, 0,
-          QStringLiteral("bin"), true};
+  return {control::SaveDialog1,
+          title,
+          {QCoreApplication::translate("FileDialogs", "All Binary Files(*.BIN)")},
+          0,
+          QStringLiteral("bin"),
+          true};
 }
 
 FileDialogSetup OpenDialogPrj() {
   return {control::OpenDialogPrj,
-          Tr("Open Tarkonxx Project File"),
-          {Tr("Velmoxx Project Files(*.prj)")},
+          QCoreApplication::translate("FileDialogs", "Open Tarkonxx Project File"),
+          {QCoreApplication::translate("FileDialogs", "Velmoxx Project Files(*.prj)")},
           0,
           QString(),
           false};
@@ -60,8 +63,8 @@ FileDialogSetup OpenDialogPrj() {
 
 FileDialogSetup SaveDialogPrj() {
   return {control::SaveDialogPrj,
-          Tr("Save to Tarkonxx Project File"),
-          {Tr("Velmoxx Project File(*.prj)")},
+          QCoreApplication::translate("FileDialogs", "Save to Tarkonxx Project File"),
+          {QCoreApplication::translate("FileDialogs", "Velmoxx Project File(*.prj)")},
           0,
           QStringLiteral("PRJ"),
           true};

@@ -239,7 +239,7 @@ void WindowFiles::OpenAtStart(const QString& project, const QString& objectFile)
 void WindowFiles::LoadPendingObjectFile() {
   if (m_pendingObjectFile.isEmpty() || !m_engine.job().ChipSelected) return;
   const QString path = std::exchange(m_pendingObjectFile, QString());
-  m_presenter.AppendLog(QStringLiteral("> Load Object File:%1").arg(path).toStdString());
+  m_presenter.AppendLog(tr("> Load Object File:%1").arg(path).toStdString());
   FileOpenBtnClick(m_engine, [&path] { return ToPath(path); });
   m_session.ScheduleRecheck();
 }

@@ -168,8 +168,7 @@ void OptionPageForm::Choose(std::string_view control, int item) {
 bool OptionPageForm::ConfirmPermanentLock() {
   // The engine waits as under its own questions; the box holds the link gate and the timer.
   Engine::QuestionHold hold(m_engine);
-  return m_presenter.Box(BoxKind::OkCancel,
-                         QString::fromUtf8("警告：选择此设置芯片将不能再擦除和编程（OTP）!"));
+  return m_presenter.Box(BoxKind::OkCancel, tr("警告：选择此设置芯片将不能再擦除和编程（OTP）!"));
 }
 
 void OptionPageForm::Refresh() {
@@ -230,7 +229,7 @@ void OptionPageForm::MarkBytes() {
       widget->setToolTip(
           tr("The chip holds %1 here; a write changes it.").arg(HexCaption(m_chip.bytes[byte])));
     } else if (widget->property("popupMenu").isValid()) {
-      widget->setToolTip(QString::fromUtf8("用鼠标右键进行设定"));
+      widget->setToolTip(tr("用鼠标右键进行设定"));
     } else {
       widget->setToolTip(QString());
     }
