@@ -15,7 +15,7 @@ _tarkonst8_cli() {
 
   local commands="ports chips identify auto download blank erase program verify read
     read-options write-options write-otp verify-otp chip-id convert info journal"
-  local options="--port --simulate --sim-arg --project --family --chip --file --eeprom --otp
+  local options="--port --all-ports --simulate --ports --sim-arg --project --family --chip --file --eeprom --otp
     --options --sn --sn-step --sn-addr --sn-order --count-limit --voltage --eeprom-write --count
     --no-wait --save --save-eeprom --interactive --allow-permanent-lock --allow-outside --base
     --range --fill --srec-type --format --journal --csv --json --help"
@@ -37,6 +37,7 @@ _tarkonst8_cli() {
     --journal) _filedir db; return ;;
     --csv) _filedir csv; return ;;
     --file | --eeprom | --otp | --options | --save | --save-eeprom) _filedir; return ;;
+    --ports) COMPREPLY=($(compgen -W "2 3 4 8" -- "$cur")); return ;;
     --sim-arg | --sn | --sn-step | --sn-addr | --count-limit | --count | --base | --range | \
       --fill)
       return ;;

@@ -2,38 +2,16 @@
 // chips the operator presses Enter (unless --no-wait); the serial number moves on after each
 // chip that passed. A one-line tally ends the batch, also one stopped by Ctrl-C: the chip in
 // progress is finished with the reply to its current request and counted as failed.
-#include <poll.h>
-#include <unistd.h>
-
 #include <QSocketNotifier>
-#include <array>
-#include <iostream>
 #include <optional>
 #include <string>
 
 #include "cli/Commands.h"
 #include "cli/InterruptSignal.h"
+#include "cli/OperatorPrompt.h"
 #include "core/base/Format.h"
 
 namespace tarkon::cli {
-namespace {
-
-// The operator's answer at the prompt, or nothing when the input ended or Ctrl-C came first.
-std::optional<std::string> AskOperator(InterruptSignal& interrupt, Session& session) {
-  std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {interrupt.fd(), POLLIN, 0}}};
-  const nfds_t count = interrupt.fd() >= 0 ? 2 : 1;
-  while (poll(watched.data(), count, -1) < 0) {
-  }
-  if (count == 2 && (watched[1].revents & POLLIN) != 0 && interrupt.Take()) {
-    session.Interrupt();
-    return std::nullopt;
-  }
-  std::string answer;
-  if (!std::getline(std::cin, answer)) return std::nullopt;
-  return answer;
-}
-
-}  // namespace
 
 ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& report,
                    ChipJournal* journal) {
@@ -60,7 +38,7 @@ ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& repor
     if (chip > 1 && !options.noWait) {
       out.Prompt(Format("Insert chip %d of %d and press Enter (q and Enter to stop): ", chip,
                         options.count));
-      const auto answer = AskOperator(interrupt, session);
+      const auto answer = AskOperator(interrupt, [&session] { session.Interrupt(); });
       if (!answer || *answer == "q" || *answer == "Q") break;
     }
     // With a journal the chip's number is reserved there before anything is sent; a journal

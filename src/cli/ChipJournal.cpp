@@ -55,13 +55,16 @@ bool ChipJournal::BeginChip(Session& session) {
     session.presenter().Error(error + " The batch stops before the next chip.");
     return false;
   }
-  m_attempt = started->id;
+  m_attempts[&session] = started->id;
   if (started->serial) engine.controls().SNEdit = Format("0x%08X", *started->serial);
   return true;
 }
 
 bool ChipJournal::FinishChip(Session& session, ExitStatus status) {
-  if (!m_attempt) return true;
+  const auto attempt = m_attempts.find(&session);
+  if (attempt == m_attempts.end()) return true;
+  const int64_t id = attempt->second;
+  m_attempts.erase(attempt);
   journal::ChipResult result = journal::ChipResult::Failed;
   int resultCode = 0;
   if (session.programmerLost()) {
@@ -74,8 +77,7 @@ bool ChipJournal::FinishChip(Session& session, ExitStatus status) {
     resultCode = finished->resultCode;
   }
   std::string error;
-  const bool recorded = m_journal->FinishChip(*m_attempt, result, resultCode, error);
-  m_attempt.reset();
+  const bool recorded = m_journal->FinishChip(id, result, resultCode, error);
   if (!recorded) session.presenter().Error(error + " The batch stops here.");
   return recorded;
 }

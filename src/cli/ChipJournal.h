@@ -3,6 +3,7 @@
 // is sent.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +25,8 @@ class ChipJournal {
                                            ExitStatus& status);
 
   // Reserves the chip's number and puts it where the engine takes it from. False: the
-  // journal cannot be written and the chip must not be started (the error is given).
+  // journal cannot be written and the chip must not be started (the error is given). The
+  // sessions of a gang run share one journal, each with a chip of its own under way.
   bool BeginChip(Session& session);
   // Records how the chip ended. False when that could not be written (the error is given).
   bool FinishChip(Session& session, ExitStatus status);
@@ -36,7 +38,7 @@ class ChipJournal {
   std::unique_ptr<journal::Journal> m_journal;
   std::string m_objectFile;
   bool m_numbered;
-  std::optional<int64_t> m_attempt;
+  std::map<const Session*, int64_t> m_attempts;  // the chip each session has under way
 };
 
 }  // namespace tarkon::cli

@@ -17,6 +17,9 @@ constexpr std::array<std::string_view, 18> kCommands = {
     "erase",     "program",    "verify",   "read",    "read-options", "write-options",
     "write-otp", "verify-otp", "chip-id",  "convert", "info",         "journal"};
 
+// The most programmers one process drives at once.
+constexpr int kMostGangPorts = 32;
+
 // How many files each command takes after its name.
 std::size_t FilesOf(std::string_view command) {
   if (command == "convert") return 2;
@@ -46,6 +49,10 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+bool IsGangRun(const CliOptions& options) {
+  return options.ports.size() > 1 || options.allPorts || options.simulatedPorts > 0;
+}
+
 bool CommandProgramsObject(std::string_view command) {
   return command == "auto" || command == "download" || command == "program" || command == "verify";
 }
@@ -73,8 +80,12 @@ std::string CliUsage() {
          "                  numbers, yield); --csv OUT writes every row (- for stdout)\n"
          "\n"
          "Programmer:\n"
-         "  --port PATH         the programmer's serial port (default: the last port listed)\n"
+         "  --port PATH         the programmer's serial port (default: the last port listed);\n"
+         "                      'auto' takes several (--port A --port B ...) and programs a\n"
+         "                      chip on each at the same time\n"
+         "  --all-ports         'auto': every port 'ports' lists, a chip on each at once\n"
          "  --simulate          use a simulated programmer (tarkonst8-sim)\n"
+         "  --ports N           with --simulate, 'auto': N simulated programmers at once\n"
          "  --sim-arg ARG       pass ARG to the simulated programmer (repeatable)\n"
          "Job:\n"
          "  --project FILE.prj  the job from a project file\n"
@@ -92,7 +103,8 @@ std::string CliUsage() {
          "  --voltage 3.3|5     interface level\n"
          "  --eeprom-write on|off  program and verify the EEPROM data too\n"
          "Runs:\n"
-         "  --count N           'auto': program N chips, one after another\n"
+         "  --count N           'auto': program N chips, one after another (with several\n"
+         "                      ports: N rounds, a chip on every port in each)\n"
          "  --no-wait           'auto': do not wait for Enter before each next chip\n"
          "  --save FILE         'read': save the flash to a binary file\n"
          "  --save-eeprom FILE  'read': save the EEPROM to a binary file\n"
@@ -184,6 +196,12 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
       options.help = true;
     } else if (arg == "--port") {
       if (!value(options.port)) return false;
+      options.ports.push_back(options.port);
+    } else if (arg == "--all-ports") {
+      options.allPorts = true;
+    } else if (arg == "--ports") {
+      if (!number(1, kMostGangPorts, n)) return false;
+      options.simulatedPorts = static_cast<int>(n);
     } else if (arg == "--simulate") {
       options.simulate = true;
     } else if (arg == "--sim-arg") {
@@ -345,6 +363,36 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
   }
   if (!options.port.empty() && options.simulate) {
     error = "Give either --port or --simulate, not both.";
+    return false;
+  }
+  if (options.allPorts && (!options.port.empty() || options.simulate)) {
+    error = "--all-ports takes every port there is: it goes with neither --port nor --simulate.";
+    return false;
+  }
+  if (options.simulatedPorts > 0 && !options.simulate) {
+    error = "--ports N is the number of simulated programmers: it goes with --simulate.";
+    return false;
+  }
+  if (IsGangRun(options) && options.command != "auto") {
+    error =
+        "Several ports (--port more than once, --all-ports, --ports) belong to the auto "
+        "command.";
+    return false;
+  }
+  for (std::size_t i = 0; i < options.ports.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (SamePath(options.ports[i], options.ports[j])) {
+        error = "The port " + options.ports[i] + " is named twice.";
+        return false;
+      }
+    }
+  }
+  if (options.ports.size() > static_cast<std::size_t>(kMostGangPorts)) {
+    error = Format("At most %d ports can be driven at once.", kMostGangPorts);
+    return false;
+  }
+  if (IsGangRun(options) && options.interactive) {
+    error = "--interactive asks about one chip at a time: it does not go with several ports.";
     return false;
   }
   if ((options.count != 1 || options.noWait) && options.command != "auto") {

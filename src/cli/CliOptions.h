@@ -14,8 +14,13 @@ struct CliOptions {
   std::string command;
 
   // Where the programmer is.
-  std::string port;
+  std::string port;  // the last --port
   bool simulate = false;
+  // A gang run of auto: every --port in order, every port discovery lists, or this many
+  // simulated programmers (--simulate --ports N).
+  std::vector<std::string> ports;
+  bool allPorts = false;
+  int simulatedPorts = 0;
   std::vector<std::string> simArgs;  // passed to tarkonst8-sim
 
   // The job: a project file, or family, chip and files.
@@ -69,6 +74,9 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
                      std::string& error);
 
 std::string CliUsage();
+
+// Whether auto drives several programmers at once, a chip on each in every round.
+bool IsGangRun(const CliOptions& options);
 
 // The commands that program (or verify) the object file's data on a chip.
 bool CommandProgramsObject(std::string_view command);

@@ -1,5 +1,7 @@
 #include "cli/CliPresenter.h"
 
+#include "cli/ProgressBoard.h"
+
 #include <algorithm>
 #include <iostream>
 
@@ -8,8 +10,9 @@ namespace {
 
 constexpr int kBarWidth = 40;
 
-void WriteLine(std::FILE* stream, std::string_view line) {
+void WriteLine(std::FILE* stream, std::string_view prefix, std::string_view line) {
   if (stream == nullptr) return;
+  std::fwrite(prefix.data(), 1, prefix.size(), stream);
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);
@@ -22,21 +25,21 @@ CliPresenter::CliPresenter(bool progressBar, bool interactive)
 
 void CliPresenter::AppendLog(std::string_view line) {
   ClearBar();
-  WriteLine(m_logStream, line);
+  WriteLine(m_logStream, m_prefix, line);
   DrawBar();
 }
 
 void CliPresenter::Note(std::string_view line) {
   ClearBar();
-  WriteLine(m_logStream, line);
+  WriteLine(m_logStream, m_prefix, line);
   DrawBar();
 }
 
 void CliPresenter::Error(std::string_view line) {
   ClearBar();
-  m_errors.emplace_back(line);
+  m_errors.push_back(m_prefix + std::string(line));
   std::fputs("tarkonst8-cli: ", stderr);
-  WriteLine(stderr, line);
+  WriteLine(stderr, m_prefix, line);
   DrawBar();
 }
 
@@ -132,9 +135,17 @@ void CliPresenter::BeginProgress() {
 void CliPresenter::EndProgress() {
   ClearBar();
   m_barActive = false;
+  if (m_board != nullptr) {
+    m_board->Set(m_boardLine, std::nullopt);
+    m_board->Draw();
+  }
 }
 
 void CliPresenter::ClearBar() {
+  if (m_board != nullptr) {
+    m_board->Clear();
+    return;
+  }
   if (!m_barShown) return;
   std::fputs("\r\033[K", stdout);
   std::fflush(stdout);
@@ -146,6 +157,11 @@ void CliPresenter::DrawBar() {
   if (!m_barActive) return;
   const int maximum = std::max(m_maximum, 1);
   const int percent = std::clamp(m_progress * 100 / maximum, 0, 100);
+  if (m_board != nullptr) {
+    m_board->Set(m_boardLine, percent);
+    m_board->Draw();
+    return;
+  }
   if (m_barShown && percent == m_drawnPercent) return;
   const int filled = percent * kBarWidth / 100;
   std::string bar = "\r[";

@@ -14,6 +14,8 @@
 
 namespace tarkon::cli {
 
+class ProgressBoard;
+
 class CliPresenter : public Presenter {
  public:
   CliPresenter(bool progressBar, bool interactive);
@@ -37,6 +39,14 @@ class CliPresenter : public Presenter {
   // Where log lines and notes go: stdout, or stderr when stdout carries the JSON document
   // alone; nullptr drops them (info shows its own findings).
   void SetLogStream(std::FILE* stream) { m_logStream = stream; }
+  // Put ahead of every log line, note and error: the port's name in a gang run ("[ttyACM0] ").
+  void SetPrefix(std::string prefix) { m_prefix = std::move(prefix); }
+  // Progress goes to a line of a board shared with other presenters instead of a bar of its
+  // own (the board outlives this presenter's use of it).
+  void SetBoard(ProgressBoard* board, std::size_t line) {
+    m_board = board;
+    m_boardLine = line;
+  }
   // Every error line written, in order, for the JSON document.
   const std::vector<std::string>& errors() const { return m_errors; }
 
@@ -75,6 +85,9 @@ class CliPresenter : public Presenter {
   void DrawBar();
 
   std::FILE* m_logStream = stdout;
+  std::string m_prefix;
+  ProgressBoard* m_board = nullptr;
+  std::size_t m_boardLine = 0;
   std::vector<std::string> m_errors;
   bool m_progressBar;
   bool m_interactive;

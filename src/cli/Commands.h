@@ -22,6 +22,8 @@ ExitStatus RunIdentify(Session& session, RunReport& report);
 // With a journal every chip is recorded in it (and numbered from it).
 ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& report,
                    ChipJournal* journal);
+// auto on several ports at once (IsGangRun): sets up, connects and runs its own sessions.
+ExitStatus RunGang(const CliOptions& options, RunReport& report);
 ExitStatus RunRead(Session& session, const CliOptions& options, RunReport& report);
 // download, blank, erase, program, verify, read-options, write-options, write-otp,
 // verify-otp, chip-id.

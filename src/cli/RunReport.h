@@ -30,6 +30,8 @@ class RunReport {
   void AddErrors(const std::vector<std::string>& errors);
   // The end of the operation the session ran last: its result code and duration.
   void RecordOperation(Session& session);
+  // The result code the document shows, when several operations ran at once.
+  void SetResultCode(int code) { m_resultCode = code; }
   // Adds the time of an operation to the total the document shows.
   void AddOperationSeconds(double seconds) { m_operationSeconds += seconds; }
 

@@ -55,7 +55,12 @@ void Session::Interrupt() {
 }
 
 void Session::CheckDone() {
+  // The moment the operation ended, for its duration (several sessions conclude together).
+  if (!m_runEnded && m_presenter.started() && Ended()) {
+    m_runEnded = std::chrono::steady_clock::now();
+  }
   if (m_loop != nullptr && m_done && m_done()) m_loop->quit();
+  if (m_eventHook) m_eventHook();
 }
 
 ExitStatus Session::Connect(const std::string& port) {
@@ -90,36 +95,48 @@ ExitStatus Session::Connect(const std::string& port) {
 }
 
 ExitStatus Session::Run(const std::function<void()>& command) {
+  if (const auto refused = Begin(command)) return *refused;
+  WaitUntil([this] { return Ended(); }, 0);
+  return Conclude();
+}
+
+std::optional<ExitStatus> Session::Begin(const std::function<void()>& command) {
   JobState& job = m_engine.job();
-  if (m_interrupted) return ExitStatus::Interrupted;
+  m_runBegin = std::chrono::steady_clock::now();
+  m_runEnded.reset();
+  const auto refuse = [this](ExitStatus status) {
+    m_lastRunSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_runBegin).count();
+    return status;
+  };
+  if (m_interrupted) return refuse(ExitStatus::Interrupted);
   if (m_hungUp || !job.DeviceConnected) {
     m_presenter.Error("The programmer on " + job.PortName + " is no longer connected.");
-    return ExitStatus::NoProgrammer;
+    return refuse(ExitStatus::NoProgrammer);
   }
   m_presenter.ClearMessages();
   m_presenter.ClearEvents();
   m_receiveError = false;
-  const auto begin = std::chrono::steady_clock::now();
-  struct Timing {
-    std::chrono::steady_clock::time_point begin;
-    double& seconds;
-    ~Timing() {
-      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    }
-  } timing{begin, m_lastRunSeconds};
   command();
   if (!m_presenter.started()) {
     // Refused: the message box is on stderr already.
     if (m_presenter.messages().empty()) m_presenter.Error("The operation did not start.");
-    return ExitStatus::Failed;
+    return refuse(ExitStatus::Failed);
   }
   m_presenter.BeginProgress();
-  WaitUntil(
-      [&] {
-        return m_presenter.finished() || !job.OperationActive || m_hungUp ||
-               (m_interrupted && m_heldLink.heldWrites() > 0);
-      },
-      0);
+  return std::nullopt;
+}
+
+bool Session::Ended() const {
+  return m_presenter.finished() || !m_engine.job().OperationActive || m_hungUp ||
+         (m_interrupted && m_heldLink.heldWrites() > 0);
+}
+
+ExitStatus Session::Conclude() {
+  const JobState& job = m_engine.job();
+  m_lastRunSeconds = std::chrono::duration<double>(
+                         m_runEnded.value_or(std::chrono::steady_clock::now()) - m_runBegin)
+                         .count();
   m_presenter.EndProgress();
 
   if (m_interrupted) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QTimer>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cli/CliPresenter.h"
@@ -35,6 +37,15 @@ class Session {
   ExitStatus Connect(const std::string& port);
   // Starts an operation with the given command and waits until it has ended.
   ExitStatus Run(const std::function<void()>& command);
+  // Run in three steps, for several sessions in one event loop: Begin starts the operation
+  // and returns a status only when it did not start; Ended says whether it can go no further;
+  // Conclude turns its end into a status and the error lines that explain it.
+  std::optional<ExitStatus> Begin(const std::function<void()>& command);
+  bool Ended() const;
+  ExitStatus Conclude();
+  // Called after every event that may have ended the running operation (bytes received, a
+  // receive error, a hang-up, a tick of Timer1).
+  void SetEventHook(std::function<void()> hook) { m_eventHook = std::move(hook); }
   // The port the session is connected to (or tried to connect to).
   const std::string& portName() const { return m_engine.job().PortName; }
   bool programmerLost() const { return m_hungUp; }
@@ -56,7 +67,10 @@ class Session {
   Engine m_engine;
   QTimer m_timer1;
   std::function<bool()> m_done;
+  std::function<void()> m_eventHook;
   QEventLoop* m_loop = nullptr;
+  std::chrono::steady_clock::time_point m_runBegin;
+  std::optional<std::chrono::steady_clock::time_point> m_runEnded;
   bool m_hungUp = false;
   bool m_receiveError = false;
   bool m_interrupted = false;

@@ -73,6 +73,7 @@ ExitStatus RunJob(const tarkon::cli::CliOptions& options, tarkon::cli::RunReport
   if (options.command == "convert") return RunConvert(options, report);
   if (options.command == "info") return RunInfo(options, report);
   if (options.command == "journal") return RunJournal(options, report);
+  if (IsGangRun(options)) return RunGang(options, report);
 
   // With --json stdout carries the document alone: no progress bar, log lines on stderr.
   Session session(!options.json && isatty(STDOUT_FILENO) != 0, options.interactive);

@@ -58,6 +58,15 @@ TEST(CommandLine, RefusesWhatItCannotTake) {
       {{"auto", "verify"}, "Unexpected argument"},
       {{"read", "--save", "f.bin", "--save-eeprom", "f.bin"}, "name the same file"},
       {{"read", "--save", "d/../f.bin", "--save-eeprom", "./f.bin"}, "name the same file"},
+      // Several programmers at once: auto only, each port once, one way of naming them.
+      {{"read", "--port", "/dev/a", "--port", "/dev/b"}, "belong to the auto command"},
+      {{"identify", "--all-ports"}, "belong to the auto command"},
+      {{"auto", "--ports", "2"}, "goes with --simulate"},
+      {{"auto", "--simulate", "--ports", "0"}, "from 1 to 32"},
+      {{"auto", "--all-ports", "--port", "/dev/a"}, "neither --port nor --simulate"},
+      {{"auto", "--all-ports", "--simulate"}, "neither --port nor --simulate"},
+      {{"auto", "--port", "/dev/a", "--port", "/dev/b", "--port", "/dev/a"}, "named twice"},
+      {{"auto", "--simulate", "--ports", "2", "--interactive"}, "does not go with several"},
   };
   for (const Refusal& r : refusals) {
     CliOptions o;
