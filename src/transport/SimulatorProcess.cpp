@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kSimulatorName = "tarkonst8-sim";
 constexpr int kStartLimitMs = 5000;
+constexpr int kGraceMs = 300;
 
 QString FindSimulator() {
   const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kSimulatorName);
@@ -60,6 +61,9 @@ bool SimulatorProcess::Start(const std::vector<std::string>& extraArgs, std::str
 
 void SimulatorProcess::Stop() {
   if (m_process.state() == QProcess::NotRunning) return;
+  // Once the port is closed it ends by itself, with its last words (a paced line's time);
+  // a moment's grace keeps them from being cut off.
+  if (m_process.waitForFinished(kGraceMs)) return;
   m_process.terminate();
   if (!m_process.waitForFinished(2000)) {
     m_process.kill();
