@@ -92,7 +92,8 @@ ExitStatus SetUpJob(Session& session, const CliOptions& options) {
   // A serial number that would not reach the chip whole stops here, before the programmer is
   // contacted; a project's own settings were checked as it loaded.
   if (session.engine().controls().CheckBoxSN) {
-    const SerialNumberCheck check = CheckSerialNumberSettings(job, session.engine().controls());
+    const SerialNumberCheck check =
+        CheckSerialNumberSettings(job, session.engine().controls(), session.engine().language());
     if (check.field != SerialField::None) {
       out.Error("The serial-number settings cannot be used: " + check.problem);
       const bool fromOptions = options.serialNumber || options.serialStep ||

@@ -172,9 +172,10 @@ ExitStatus Session::Conclude() {
     m_presenter.Error(
         Format("The operation failed: the programmer answered result code %u (%s) "
                "without the data the operation needs.",
-               code, ResultText(code).c_str()));
+               code, ResultText(code, m_engine.language()).c_str()));
   } else if (code != 0) {
-    m_presenter.Error(Format("The operation failed: %s", ResultText(code).c_str()));
+    m_presenter.Error(
+        Format("The operation failed: %s", ResultText(code, m_engine.language()).c_str()));
   } else {
     m_presenter.Error("The operation failed.");
   }

@@ -13,14 +13,14 @@ void SimulatedLink::Write(std::span<const uint8_t> bytes) {
 
 bool SimulatedLink::Open(std::string_view portName, std::string& error) {
   if (m_programmer.CurrentFaults().openFails) {
-    error = Format("无法打开串口 %.*s：模拟编程器拒绝了连接。", static_cast<int>(portName.size()),
-                   portName.data());
+    error = Format(Translate(m_language, "无法打开串口 %.*s：模拟编程器拒绝了连接。"),
+                   static_cast<int>(portName.size()), portName.data());
     m_open = false;
     return false;
   }
   if (m_programmer.HungUp()) {
-    error = Format("无法打开串口 %.*s：模拟编程器已断开。", static_cast<int>(portName.size()),
-                   portName.data());
+    error = Format(Translate(m_language, "无法打开串口 %.*s：模拟编程器已断开。"),
+                   static_cast<int>(portName.size()), portName.data());
     m_open = false;
     return false;
   }

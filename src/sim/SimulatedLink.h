@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/Language.h"
 #include "core/base/Link.h"
 #include "sim/SimulatedProgrammer.h"
 
@@ -42,6 +43,8 @@ class SimulatedLink : public Link {
   SimulatedProgrammer& Programmer() { return m_programmer; }
   const SimulatedProgrammer& Programmer() const { return m_programmer; }
   const std::string& PortName() const { return m_portName; }
+  // The language of the sentence a refused Open gives (the engine shows it as it is).
+  void SetLanguage(Language language) { m_language = language; }
 
  private:
   SimulatedProgrammer m_programmer;
@@ -50,6 +53,7 @@ class SimulatedLink : public Link {
   uint64_t m_nowMs = 0;
   bool m_open = false;
   bool m_hangUpReported = false;
+  Language m_language = Language::Chinese;
 };
 
 }  // namespace tarkon

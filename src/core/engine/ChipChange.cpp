@@ -108,7 +108,7 @@ void Engine::MCUNameEditChange() {
   }
   if (m_job.ObjectLoaded) {
     SelectShownRange();
-    ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
+    ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd, m_language);
     ShowFlashAndEepViews();
     const auto first = static_cast<int32_t>(m_job.ChipEepStart);
     const auto last = static_cast<int32_t>(m_job.ChipEepEnd);

@@ -14,15 +14,15 @@ namespace tarkon {
 
 bool Engine::CommandPreconditions(Needs needs) {
   if (!m_job.ChipSelected) {
-    m_presenter.ShowInformation("请选择并确认芯片型号！");
+    m_presenter.ShowInformation(Tr("请选择并确认芯片型号！"));
     return false;
   }
   if (needs == Needs::ChipAndData && !m_job.ObjectLoaded) {
-    m_presenter.ShowInformation("请加载目标文件！");
+    m_presenter.ShowInformation(Tr("请加载目标文件！"));
     return false;
   }
   if (!m_job.DeviceConnected) {
-    m_presenter.ShowInformation("请连接好设备！");
+    m_presenter.ShowInformation(Tr("请连接好设备！"));
     return false;
   }
   // An open question holds the running operation; none starts beside it.
@@ -42,12 +42,12 @@ void Engine::AutoSpdBtnClick() {
   if (m_job.IsStm32) {
     m_job.OperationCode = kOpBlankCheck;
     m_job.ReplyTimeout = 1500;
-    m_presenter.AppendLog(">芯片查空......");
+    m_presenter.AppendLog(Tr(">芯片查空......"));
     StartProgress(500);
     SendChipCommand(kCmdChip, kSubBlankCheck);
   } else {
     m_job.OperationCode = kOpProgram;
-    m_presenter.AppendLog(">开始编程 ......");
+    m_presenter.AppendLog(Tr(">开始编程 ......"));
     StartProgress(m_job.FlashSizeKB);
     SendProgramStep();
   }
@@ -76,7 +76,7 @@ void Engine::SpdBtnDownLoadClick() {
   }
   if (!CollectSettings()) return;
   m_job.OperationCode = kOpDownload;
-  m_presenter.AppendLog(">下载数据......");
+  m_presenter.AppendLog(Tr(">下载数据......"));
   StartProgress(TransferGaugeMaximum(m_job, m_controls));
   SendDownloadStep();
 }
@@ -87,7 +87,7 @@ void Engine::SpdBtnBlankChkClick() {
   m_job.OperationCode = kOpBlankCheck;
   m_job.ReplyTimeout = static_cast<int16_t>(m_job.FlashSizeKB + 1200);
   m_job.AutoRunActive = 0;
-  m_presenter.AppendLog(">芯片查空......");
+  m_presenter.AppendLog(Tr(">芯片查空......"));
   StartProgress(500);
   SendChipCommand(kCmdChip, kSubBlankCheck);
 }
@@ -98,7 +98,7 @@ void Engine::SpdBtnEraseClick() {
   m_job.OperationCode = kOpErase;
   m_job.ReplyTimeout = static_cast<int16_t>(m_job.FlashSizeKB + 1200);
   m_job.AutoRunActive = 0;
-  m_presenter.AppendLog(">执行芯片擦除......");
+  m_presenter.AppendLog(Tr(">执行芯片擦除......"));
   StartProgress(500);
   SendChipCommand(kCmdChip, kSubErase);
 }
@@ -108,7 +108,7 @@ void Engine::SpdBtnProgClick() {
   if (!CollectSettings()) return;
   m_job.OperationCode = kOpProgram;
   m_job.AutoRunActive = 0;
-  m_presenter.AppendLog(">开始芯片编程 ......");
+  m_presenter.AppendLog(Tr(">开始芯片编程 ......"));
   StartProgress(m_job.FlashSizeKB);
   SendProgramStep();
 }
@@ -119,7 +119,7 @@ void Engine::SpdBtnVerifyClick() {
   if (m_controls.RadioButtonSTM8x) Stm8OptionSums(m_job, m_controls);
   m_job.OperationCode = kOpVerify;
   m_job.AutoRunActive = 0;
-  m_presenter.AppendLog(">开始Flash数据校验......");
+  m_presenter.AppendLog(Tr(">开始Flash数据校验......"));
   StartProgress(TransferGaugeMaximum(m_job, m_controls));
   SendReadStep();
 }
@@ -129,7 +129,7 @@ void Engine::ReadOptionByte1Click() {
   if (!CollectSettings()) return;
   m_job.OperationCode = kOpReadOptions;
   m_job.ReplyTimeout = 1000;
-  m_presenter.AppendLog(">读Option Byte ......");
+  m_presenter.AppendLog(Tr(">读Option Byte ......"));
   StartProgress(500);
   SendChipCommand(kCmdChip, kSubReadOptions);
 }
@@ -141,7 +141,7 @@ void Engine::SpdBtnWrtOPBClick() {
   m_job.OperationCode = kOpWriteOptions;
   m_job.ReplyTimeout = 300;
   m_job.AutoRunActive = 0;
-  m_presenter.AppendLog(">写Option Byte ......");
+  m_presenter.AppendLog(Tr(">写Option Byte ......"));
   StartProgress(500);
   SendOptionBytes();
 }
@@ -152,7 +152,7 @@ void Engine::WriteOTPMemory1Click() {
   if (!CollectSettings()) return;
   m_job.OperationCode = kOpWriteOtp;
   m_job.ReplyTimeout = 1000;
-  m_presenter.AppendLog(">编程OTP Memory......");
+  m_presenter.AppendLog(Tr(">编程OTP Memory......"));
   StartProgress(500);
   SendOtpBlock(kOtpWriteLow);
 }
@@ -164,7 +164,7 @@ void Engine::VerifyOTPMemory1Click() {
   m_job.OperationCode = kOpVerifyOtp;
   m_job.ReplyTimeout = 1000;
   m_job.AutoRunActive = 0;
-  m_presenter.AppendLog(">校验OTP Memory......");
+  m_presenter.AppendLog(Tr(">校验OTP Memory......"));
   StartProgress(500);
   SendChipCommand(kCmdReadEeprom, kOtpVerifyArgument);
 }
@@ -175,7 +175,7 @@ void Engine::ReadChipMemory1Click() {
   m_job.OperationCode = kOpReadMemory;
   m_job.ReplyTimeout = 1000;
   StartProgress(m_job.FlashSizeKB);
-  m_presenter.AppendLog(">读取芯片Main Flash......");
+  m_presenter.AppendLog(Tr(">读取芯片Main Flash......"));
   SendReadStep();
 }
 
@@ -183,7 +183,7 @@ void Engine::ReadSTM32xChipID1Click() {
   if (!CommandPreconditions(Needs::Chip)) return;
   m_job.OperationCode = kOpReadChipId;
   m_job.ReplyTimeout = 1000;
-  m_presenter.AppendLog(">读取芯片......");
+  m_presenter.AppendLog(Tr(">读取芯片......"));
   StartProgress(m_job.FlashSizeKB);
   SendChipCommand(kCmdChip, kSubReadChipId);
 }

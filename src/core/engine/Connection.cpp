@@ -62,7 +62,7 @@ void Engine::FreshBtnClick() {
   m_ports = m_link.ListPorts();
   std::sort(m_ports.begin(), m_ports.end());
   if (m_ports.empty()) {
-    m_presenter.SetPortList(m_ports, -1, "无可用的串口");
+    m_presenter.SetPortList(m_ports, -1, Tr("无可用的串口"));
     return;
   }
   const auto preferred = std::find(m_ports.begin(), m_ports.end(), m_preferredPort);
@@ -80,11 +80,11 @@ void Engine::BitBtnFindDevClick() {
   DropLink();
   if (m_selectedPort < 0) {
     m_job.PortName = m_ports.empty() ? "无可用的串口" : "请选择通讯口......";
-    m_presenter.AppendLog(">没有设备............");
+    m_presenter.AppendLog(Tr(">没有设备............"));
     return;
   }
-  m_presenter.AppendLog(">查找设备............");
-  m_presenter.SetControlText(control::InfoPanel, "查找设备............");
+  m_presenter.AppendLog(Tr(">查找设备............"));
+  m_presenter.SetControlText(control::InfoPanel, Tr("查找设备............"));
   m_job.PortName = m_ports[static_cast<std::size_t>(m_selectedPort)];
   std::string error;
   if (!m_link.Open(m_job.PortName, error)) {
@@ -136,8 +136,8 @@ uint8_t Engine::HandleIdentifyReply() {
   std::string name(kExpectedModelName);
   if (CheckIdentityReply(m_job.TxPacket, m_replyLength, name, kIdentityNameOffset) != 0) {
     m_job.DeviceConnected = 0;
-    m_presenter.SetControlText(control::InfoPanel, "未找到设备！");
-    m_presenter.AppendLog("未找到设备!");
+    m_presenter.SetControlText(control::InfoPanel, Tr("未找到设备！"));
+    m_presenter.AppendLog(Tr("未找到设备!"));
     m_presenter.OnProgrammerLost({m_job.PortName, LinkLoss::NotOurProgrammer});
     return 0;
   }
@@ -145,7 +145,7 @@ uint8_t Engine::HandleIdentifyReply() {
   m_presenter.SetGaugeEnabled(true);
   m_presenter.SetControlEnabled(control::SpdBtnDev1, true);
   m_presenter.SetControlText(control::InfoPanel, name);
-  m_presenter.AppendLog(Format(">找到设备：%s!", name.c_str()));
+  m_presenter.AppendLog(Format(Tr(">找到设备：%s!"), name.c_str()));
   m_job.OperationCode = kOpIdle;
   ReportProgrammerStatus();
   m_presenter.OnProgrammerConnected({m_job.PortName, name});
@@ -161,7 +161,7 @@ void Engine::ReportProgrammerStatus() {
       static_cast<std::size_t>(infoLength - kStatusBlockBackOffset + kStatusBlockLength) >
           p.size()) {
     m_presenter.AppendLog(kSeparator);
-    m_presenter.AppendLog(">编程器状态信息不完整！");
+    m_presenter.AppendLog(Tr(">编程器状态信息不完整！"));
     m_presenter.AppendLog(kSeparator);
     return;
   }
@@ -181,15 +181,15 @@ void Engine::ReportProgrammerStatus() {
 
   m_presenter.AppendLog(kSeparator);
   if (m_job.SnEnabled != 0) {
-    m_presenter.AppendLog(Format(">编程器有设定序列号：0x%08X  ", m_job.ProgrammerSerial));
+    m_presenter.AppendLog(Format(Tr(">编程器有设定序列号：0x%08X  "), m_job.ProgrammerSerial));
   } else {
-    m_presenter.AppendLog(">编程器没有设定序列号！");
+    m_presenter.AppendLog(Tr(">编程器没有设定序列号！"));
   }
   if (m_job.CountControl != 0) {
-    m_presenter.AppendLog(Format(">编程器设定最大烧写次数:%d,已烧写%d,剩余%d.", maximum,
+    m_presenter.AppendLog(Format(Tr(">编程器设定最大烧写次数:%d,已烧写%d,剩余%d."), maximum,
                                  m_job.ProgrammerCountLimit, m_job.ProgrammerCountLeft));
   } else {
-    m_presenter.AppendLog(">编程器没有设定最大烧写次数！");
+    m_presenter.AppendLog(Tr(">编程器没有设定最大烧写次数！"));
   }
   m_presenter.AppendLog(kSeparator);
 }
@@ -211,7 +211,7 @@ void Engine::SPCommRequestHangup() {
     }
     m_presenter.SetPortList(m_ports, m_selectedPort,
                             m_selectedPort >= 0 ? m_ports[static_cast<std::size_t>(m_selectedPort)]
-                                                : std::string("无可用的串口"));
+                                                : std::string(Tr("无可用的串口")));
   }
   m_presenter.OnProgrammerLost({m_job.PortName, LinkLoss::HungUp});
 }

@@ -56,9 +56,10 @@ void Engine::ResetJobState() {
   m_job.SeriesCode = 0;
   m_job.ChipIndex = 0;
   m_job.SnAddress = 0x00FFFFFF;
-  // The prompt is no chip choice: the chip change does not run for it.
+  // The prompt is no chip choice: the chip change does not run for it. The job keeps the
+  // prompt as the system's own text; the field shows it in the user's language.
   m_controls.MCUNameEdit = kMcuPrompt;
-  m_presenter.SetControlText(control::MCUNameEdit, kMcuPrompt);
+  m_presenter.SetControlText(control::MCUNameEdit, Tr(kMcuPrompt));
 
   const bool stm32 = !m_controls.RadioButtonSTM8x;
   m_presenter.SetControlVisible(control::ReadSTM32xChipID1, stm32);

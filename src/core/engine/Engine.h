@@ -17,6 +17,7 @@
 
 #include "core/base/Controls.h"
 #include "core/base/JobState.h"
+#include "core/base/Language.h"
 #include "core/base/Link.h"
 #include "core/base/Operation.h"
 #include "core/base/Presenter.h"
@@ -36,6 +37,16 @@ class Engine {
   const Controls& controls() const { return m_controls; }
   Presenter& presenter() { return m_presenter; }
   Link& link() { return m_link; }
+
+  // The language of every text the engine shows from now on (log lines, messages, status
+  // panels, captions it sets). Texts already shown stay as they are; files and the programmer
+  // see the same bytes in every language.
+  void SetLanguage(Language language) { m_language = language; }
+  Language language() const { return m_language; }
+  // A text (or the format of one) in the engine's language.
+  [[gnu::format_arg(2)]] const char* Tr(const char* chinese) const {
+    return Translate(m_language, chinese);
+  }
 
   // ---- Start-up and the window ----
   // Start-up: job state at its start values, the family's option defaults, the port list and a
@@ -248,6 +259,7 @@ class Engine {
   FillerBytes m_filler;  // the configuration block's filler bytes
   OperationOutcome m_outcome = OperationOutcome::None;
   uint8_t m_lastResultCode = 0;
+  Language m_language = Language::Chinese;
 
   // The open question, an answer given from inside AskQuestion, the differences still to be
   // shown and the bytes received while a question was open.

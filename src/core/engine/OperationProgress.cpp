@@ -53,7 +53,7 @@ void Engine::EndOperationAs(OperationOutcome outcome) {
     m_presenter.SetGaugeColour(GaugeColour::Red);
   } else {
     m_presenter.SetGaugeColour(GaugeColour::Blue);
-    if (m_job.OperationCode == kOpDownload) m_presenter.AppendLog(">下载操作成功！");
+    if (m_job.OperationCode == kOpDownload) m_presenter.AppendLog(Tr(">下载操作成功！"));
   }
   SetProgress(m_gaugeMaximum);
   m_presenter.OnOperationFinished(
@@ -62,7 +62,7 @@ void Engine::EndOperationAs(OperationOutcome outcome) {
 
 void Engine::ReportResult(uint8_t code) {
   if (IsSuccessResult(code)) m_presenter.Beep();
-  m_presenter.AppendLog(ResultLine(code, m_job.OperationCode));
+  m_presenter.AppendLog(ResultLine(code, m_job.OperationCode, m_language));
 }
 
 void Engine::Fail(uint8_t code) {
@@ -81,7 +81,8 @@ void Engine::Timer1Timer() {
   }
   --m_job.ReplyTimeout;
   if (m_job.ReplyTimeout <= 0) {
-    m_presenter.AppendLog(code == kOpDownload ? ">编程器1 ：操作超时！" : ">芯片 ：操作超时！");
+    m_presenter.AppendLog(code == kOpDownload ? Tr(">编程器1 ：操作超时！")
+                                              : Tr(">芯片 ：操作超时！"));
     EndOperationAs(OperationOutcome::TimedOut);
   }
 }

@@ -25,7 +25,7 @@ struct Stm8PageRows {
 }  // namespace
 
 void Engine::SetupStm8OptionPages() {
-  m_presenter.SetControlText(control::EnWrtEep, "允许写EEP数据。");
+  m_presenter.SetControlText(control::EnWrtEep, Tr("允许写EEP数据。"));
   m_controls.EnWrtEepVisible = m_job.EepSize != 0;
   m_presenter.SetControlVisible(control::EnWrtEep, m_controls.EnWrtEepVisible);
 
@@ -136,12 +136,12 @@ void Engine::SetupStm32OptionPages() {
     m_presenter.SetControlText(control::TabSheetEEP, "OTP Data");
     m_job.EepSize = 0;
     m_presenter.SetControlText(control::lbEEPSize, "NILL");
-    m_presenter.SetControlText(control::EnWrtEep, "允许写OTP数据。");
+    m_presenter.SetControlText(control::EnWrtEep, Tr("允许写OTP数据。"));
     m_controls.EnWrtEepVisible = true;
     m_presenter.SetControlVisible(control::EnWrtEep, true);
     m_presenter.SetControlChecked(control::EnWrtEep, false);
   } else {
-    m_presenter.SetControlText(control::EnWrtEep, "允许写EEP数据。");
+    m_presenter.SetControlText(control::EnWrtEep, Tr("允许写EEP数据。"));
     const bool l1 = line == ChipLine::Stm32L1;
     m_presenter.SetControlVisible(control::TabShtOptSTM32, !l1);
     m_presenter.SetControlVisible(control::TabSheetOpt32F2xx, false);

@@ -101,8 +101,12 @@ std::string ComposeProjectFile(const JobState& job, const Controls& controls) {
 // integer where one is due stops the load with a message box.
 class ProjectLines {
  public:
-  ProjectLines(formats::LineSource& source, Presenter& presenter)
-      : m_source(source), m_presenter(presenter) {}
+  ProjectLines(formats::LineSource& source, Presenter& presenter, Language language)
+      : m_source(source), m_presenter(presenter), m_language(language) {}
+
+  [[gnu::format_arg(2)]] const char* Tr(const char* chinese) const {
+    return Translate(m_language, chinese);
+  }
 
   // The next line without a message when there is none.
   std::optional<std::string> NextQuiet() {
@@ -118,11 +122,13 @@ class ProjectLines {
   std::optional<std::string> Next(std::string_view expected) {
     if (auto line = NextQuiet()) return line;
     if (!m_source.error().empty()) {
-      Refuse(m_next + 1, Format("工程文件第 %zu 行过长（超过 %zu 个字符），不是工程文件的行！",
+      Refuse(m_next + 1, Format(Tr("工程文件第 %zu 行过长（超过 %zu 个字符），不是工程文件的行！"),
                                 m_next + 1, formats::kMaxLineLength));
     } else {
-      Refuse(m_next + 1, Format("工程文件第 %zu 行缺失（应为%.*s），文件不完整！", m_next + 1,
-                                static_cast<int>(expected.size()), expected.data()));
+      const std::string key(expected);
+      const std::string_view shown = Tr(key.c_str());
+      Refuse(m_next + 1, Format(Tr("工程文件第 %zu 行缺失（应为%.*s），文件不完整！"), m_next + 1,
+                                static_cast<int>(shown.size()), shown.data()));
     }
     return std::nullopt;
   }
@@ -135,7 +141,7 @@ class ProjectLines {
     if (!line) return std::nullopt;
     const auto value = ParseInteger(*line);
     if (!value) {
-      Refuse(m_next, Format("工程文件第 %zu 行不是有效的整数：\"%s\"", m_next, line->c_str()));
+      Refuse(m_next, Format(Tr("工程文件第 %zu 行不是有效的整数：\"%s\""), m_next, line->c_str()));
     }
     return value;
   }
@@ -153,6 +159,7 @@ class ProjectLines {
  private:
   formats::LineSource& m_source;
   Presenter& m_presenter;
+  Language m_language;
   std::string m_reason;
   uint32_t m_reasonLine = 0;
   std::size_t m_next = 0;
@@ -197,12 +204,13 @@ bool ApplySerialNumber(Engine& engine, ProjectLines& lines) {
   if (!on) return true;
   // A number that would not reach the chip whole is refused now, before the programmer is
   // contacted, with the line that holds it.
-  const SerialNumberCheck check = CheckSerialNumberSettings(engine.job(), controls);
+  const SerialNumberCheck check =
+      CheckSerialNumberSettings(engine.job(), controls, engine.language());
   if (check.field == SerialField::None) return true;
   const std::size_t line = check.field == SerialField::Value       ? lineNumbers[1]
                            : check.field == SerialField::Increment ? lineNumbers[2]
                                                                    : lineNumbers[3];
-  return lines.Refuse(line, Format("工程文件第 %zu 行：%s", line, check.problem.c_str()));
+  return lines.Refuse(line, Format(lines.Tr("工程文件第 %zu 行：%s"), line, check.problem.c_str()));
 }
 
 // Lines 15 and 15a: the count limit.
@@ -237,7 +245,7 @@ void LoadProjectObjectFile(Engine& engine, std::string_view recorded) {
       // A command may load a project while an operation runs: the operation waits for the
       // answer and the file dialog like for any question.
       const Engine::QuestionHold hold(engine);
-      if (presenter.AskYesNo("目标数据文件未找到，重定位文件? Y/N!")) {
+      if (presenter.AskYesNo(engine.Tr("目标数据文件未找到，重定位文件? Y/N!"))) {
         chosen = presenter.ChooseObjectFile();
       }
     }
@@ -278,11 +286,11 @@ bool SaveProjectFile(Engine& engine, const fs::path& path) {
   JobState& job = engine.job();
   Presenter& presenter = engine.presenter();
   if (!job.ChipSelected) {
-    presenter.ShowInformation("未选择芯片型号！");
+    presenter.ShowInformation(engine.Tr("未选择芯片型号！"));
     return false;
   }
   if (!job.ObjectLoaded) {
-    presenter.ShowInformation("未加载目标文件！");
+    presenter.ShowInformation(engine.Tr("未加载目标文件！"));
     return false;
   }
   // The TMU key fields of the STM8 page go into the image first, as before a download.
@@ -292,10 +300,10 @@ bool SaveProjectFile(Engine& engine, const fs::path& path) {
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   std::string error;
   if (!DoSaveToBinaryFile(path, bytes, 0, static_cast<uint32_t>(bytes.size() - 1), error)) {
-    presenter.ShowInformation("工程文件保存失败：" + error);
+    presenter.ShowInformation(engine.Tr("工程文件保存失败：") + error);
     return false;
   }
-  presenter.ShowInformation("工程文件\" " + path.string() + "\" 已保存！");
+  presenter.ShowInformation(Format(engine.Tr("工程文件\" %s\" 已保存！"), path.string().c_str()));
   return true;
 }
 
@@ -317,9 +325,12 @@ bool ApplyProject(Engine& engine, ProjectLines& lines) {
   const FamilyRanges ranges = CatalogueRanges(familyCode);
   const auto OutOfRange = [&](const char* what, int32_t value, int32_t low, int32_t high,
                               const char* unit) {
-    return lines.Refuse(lines.LineNumber(),
-                        Format("工程文件第 %zu 行：%s %d%s 超出%s芯片的范围（%d 至 %d%s）！",
-                               lines.LineNumber(), what, value, unit, familyName, low, high, unit));
+    const char* shownUnit = lines.Tr(unit);
+    return lines.Refuse(
+        lines.LineNumber(),
+        Format(lines.Tr("工程文件第 %zu 行：%s %d%s 超出%s芯片的范围（%d 至 %d%s）！"),
+               lines.LineNumber(), lines.Tr(what), value, shownUnit, familyName, low, high,
+               shownUnit));
   };
   const auto name = lines.Next("芯片型号");
   if (!name || !lines.Next("0")) return false;
@@ -341,7 +352,7 @@ bool ApplyProject(Engine& engine, ProjectLines& lines) {
   if (*seriesCode < 0 || *seriesCode > 0xFF ||
       !CatalogueHasSeriesCode(familyCode, static_cast<uint8_t>(*seriesCode))) {
     return lines.Refuse(lines.LineNumber(),
-                        Format("工程文件第 %zu 行：系列代码 %d 不是%s芯片的系列代码！",
+                        Format(lines.Tr("工程文件第 %zu 行：系列代码 %d 不是%s芯片的系列代码！"),
                                lines.LineNumber(), *seriesCode, familyName));
   }
   job.SeriesCode = static_cast<uint8_t>(*seriesCode);
@@ -351,7 +362,7 @@ bool ApplyProject(Engine& engine, ProjectLines& lines) {
       !CatalogueHasChipAt(familyCode, job.SeriesCode, static_cast<uint8_t>(*chipIndex))) {
     return lines.Refuse(
         lines.LineNumber(),
-        Format("工程文件第 %zu 行：芯片序号 %d 在系列代码 0x%02X 的%s芯片中不存在！",
+        Format(lines.Tr("工程文件第 %zu 行：芯片序号 %d 在系列代码 0x%02X 的%s芯片中不存在！"),
                lines.LineNumber(), *chipIndex, job.SeriesCode, familyName));
   }
   job.ChipIndex = static_cast<uint8_t>(*chipIndex);
@@ -396,12 +407,13 @@ FileReport LoadProjectFile(Engine& engine, const fs::path& path) {
   uint64_t size = 0;
   std::string error;
   if (!formats::OpenInputFile(path, in, size, error)) {
-    presenter.ShowInformation("工程文件读取失败：" + error);
-    return refuse("工程文件读取失败：" + error, 0);
+    const std::string reason = engine.Tr("工程文件读取失败：") + error;
+    presenter.ShowInformation(reason);
+    return refuse(reason, 0);
   }
   const std::string displayName = formats::DisplayName(path);
   formats::FileLineReader source(in, displayName, false);
-  ProjectLines lines(source, presenter);
+  ProjectLines lines(source, presenter, engine.language());
   const auto header = lines.NextQuiet();
   if (!header || *header != kHeader) {
     presenter.ShowInformation("Not Valid Tarkonxx Project File");
@@ -420,11 +432,11 @@ std::string ProjectFileText(const JobState& job, const Controls& controls) {
 bool SavetoProjectFile1Click(Engine& engine, const FileChooser& chooseFile) {
   Presenter& presenter = engine.presenter();
   if (!engine.job().ChipSelected) {
-    presenter.ShowInformation("未选择芯片型号！");
+    presenter.ShowInformation(engine.Tr("未选择芯片型号！"));
     return false;
   }
   if (!engine.job().ObjectLoaded) {
-    presenter.ShowInformation("未加载目标文件！");
+    presenter.ShowInformation(engine.Tr("未加载目标文件！"));
     return false;
   }
   const fs::path path = chooseFile();

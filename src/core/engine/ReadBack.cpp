@@ -75,15 +75,15 @@ void Engine::CompareFlashBlock() {
       return SendReadStep();
     }
   } else if (EepEnabledWithData()) {
-    m_presenter.AppendLog(">芯片 ：Flash数据校验成功！");
+    m_presenter.AppendLog(Tr(">芯片 ：Flash数据校验成功！"));
     m_job.OperationPhase = 1;
     m_job.BlockIndex = 0;
     SetGaugeMaximum(m_job.EepSize / 1024);
     SetProgress(3);
-    m_presenter.AppendLog(">芯片 ：开始EEP数据校验......");
+    m_presenter.AppendLog(Tr(">芯片 ：开始EEP数据校验......"));
     return SendReadStep();
   }
-  m_presenter.AppendLog(">芯片 ：Flash数据校验成功！");
+  m_presenter.AppendLog(Tr(">芯片 ：Flash数据校验成功！"));
   EndVerify();
 }
 
@@ -118,7 +118,7 @@ void Engine::CompareEepBlock() {
   m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
   SetProgress(m_job.BlockIndex + 3);
   if (m_job.BlockIndex < m_job.EepSize / 1024) return SendReadStep();
-  m_presenter.AppendLog(">芯片 ：EEP数据校验成功！");
+  m_presenter.AppendLog(Tr(">芯片 ：EEP数据校验成功！"));
   EndVerify();
 }
 
@@ -135,7 +135,7 @@ void Engine::CompareOtp(uint8_t code) {
                                     kOtpBase + i, m_job.OtpImage[i], reply[i])});
   }
   if (!m_differences.empty()) return AskNextDifference();
-  m_presenter.AppendLog(">芯片 ：Flash数据校验成功！");
+  m_presenter.AppendLog(Tr(">芯片 ：Flash数据校验成功！"));
   EndVerify();
 }
 
@@ -155,7 +155,7 @@ void Engine::StoreFlashBlock() {
   SetProgress(m_job.BlockIndex + 1);
   if (m_job.BlockIndex < m_job.BlockCount) return SendReadStep();
 
-  m_presenter.AppendLog(">芯片 ：Main Flash读取成功！");
+  m_presenter.AppendLog(Tr(">芯片 ：Main Flash读取成功！"));
   if (m_job.EepSize != 0) {
     m_job.BlockIndex = 0;
     m_job.OperationPhase = 1;
@@ -166,7 +166,7 @@ void Engine::StoreFlashBlock() {
     m_job.OtpLoaded = 1;
     m_job.ObjectLoaded = 1;
     ShowFlashAndEepViews();
-    ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
+    ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd, m_language);
   }
 }
 
@@ -177,13 +177,13 @@ void Engine::StoreEepBlock() {
   m_job.BlockIndex = static_cast<uint16_t>(m_job.BlockIndex + 4);
   if (static_cast<uint32_t>(m_job.BlockIndex) * 1024U < m_job.EepSize) return SendReadStep();
 
-  m_presenter.AppendLog(">芯片 ：读取EEP数据成功！");
+  m_presenter.AppendLog(Tr(">芯片 ：读取EEP数据成功！"));
   EndOperation(false);
   if (!m_job.OtpLoaded) {
     m_job.OtpLoaded = 1;
     m_job.ObjectLoaded = 1;
     ShowFlashAndEepViews();
-    ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
+    ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd, m_language);
     const auto first = static_cast<int32_t>(m_job.ChipEepStart);
     const auto last = static_cast<int32_t>(m_job.ChipEepEnd);
     if (m_job.IsStm32) {
@@ -197,7 +197,7 @@ void Engine::StoreEepBlock() {
 void Engine::StoreOtp() {
   if (!ReplyCarries(kOtpImageSize)) return;
   std::memcpy(m_job.OtpImage.data(), m_job.TxPacket.data() + kPayloadOffset, kOtpImageSize);
-  m_presenter.AppendLog(">芯片 ：读取OTP数据成功！");
+  m_presenter.AppendLog(Tr(">芯片 ：读取OTP数据成功！"));
   EndOperation(false);
   if (!m_job.OtpLoaded) {
     m_job.OtpLoaded = 1;

@@ -132,7 +132,7 @@ void Engine::ChainVerify() {
 }
 
 void Engine::ChainWriteOptions() {
-  m_presenter.AppendLog(">芯片 ：写Option Byte......");
+  m_presenter.AppendLog(Tr(">芯片 ：写Option Byte......"));
   m_job.OperationCode = kOpWriteOptions;
   m_job.ReplyTimeout = 300;
   StartProgress(500);
@@ -203,9 +203,9 @@ void Engine::AdvanceDownloadL1() {
 
 void Engine::EraseReply(uint8_t code) {
   if (!IsSuccessResult(code)) return Fail(code);
-  m_presenter.AppendLog(">芯片 ：擦除芯片操作成功！");
+  m_presenter.AppendLog(Tr(">芯片 ：擦除芯片操作成功！"));
   if (m_job.AutoRunActive) {
-    m_presenter.AppendLog(">芯片 ：开始芯片编程...");
+    m_presenter.AppendLog(Tr(">芯片 ：开始芯片编程..."));
     ChainProgram();
   } else {
     EndOperation(false);
@@ -214,24 +214,24 @@ void Engine::EraseReply(uint8_t code) {
 
 void Engine::BlankCheckReply(uint8_t code) {
   if (IsSuccessResult(code)) {
-    m_presenter.AppendLog(">芯片 ：芯片为空！");
+    m_presenter.AppendLog(Tr(">芯片 ：芯片为空！"));
     if (m_job.AutoRunActive) {
-      m_presenter.AppendLog(">芯片 ：开始芯片编程...");
+      m_presenter.AppendLog(Tr(">芯片 ：开始芯片编程..."));
       ChainProgram();
     } else {
       EndOperation(false);
     }
   } else if (code == kResultNotBlank) {
-    m_presenter.AppendLog(">芯片 ：芯片不为空！");
+    m_presenter.AppendLog(Tr(">芯片 ：芯片不为空！"));
     if (m_job.AutoRunActive) {
-      m_presenter.AppendLog(">芯片 ：芯片擦除......");
+      m_presenter.AppendLog(Tr(">芯片 ：芯片擦除......"));
       ChainErase();
     } else {
       EndOperation(true);
     }
   } else if ((code == kResultWriteProtected || code == kResultReadProtected) &&
              m_job.AutoRunActive) {
-    m_presenter.AppendLog(">芯片 ：芯片已保护，擦除芯片...");
+    m_presenter.AppendLog(Tr(">芯片 ：芯片已保护，擦除芯片..."));
     ChainErase();
   } else {
     Fail(code);
@@ -250,12 +250,12 @@ void Engine::ProgramReply(uint8_t code) {
     if (IsStm32F2F4(m_job)) {
       if (m_controls.EnWrtEep) {
         m_job.OperationPhase = 1;
-        m_presenter.AppendLog(">芯片 ：写OTP Memory！");
+        m_presenter.AppendLog(Tr(">芯片 ：写OTP Memory！"));
         return SendProgramStep();
       }
     } else if (EepEnabledWithData()) {
       m_job.OperationPhase = 1;
-      m_presenter.AppendLog(">芯片 ：写EEP Data！");
+      m_presenter.AppendLog(Tr(">芯片 ：写EEP Data！"));
       SendProgramStep();
       SetGaugeMaximum(m_job.EepSize / 1024);
       m_job.ReplyTimeout = 500;
@@ -267,9 +267,9 @@ void Engine::ProgramReply(uint8_t code) {
     SetProgress(m_job.BlockIndex + 3);
     if (m_job.BlockIndex < m_job.EepSize / 1024) return SendProgramStep();
   }
-  m_presenter.AppendLog(">芯片 ：编程操作成功！");
+  m_presenter.AppendLog(Tr(">芯片 ：编程操作成功！"));
   if (m_job.AutoRunActive) {
-    m_presenter.AppendLog(">芯片 ：开始Flash数据校验......");
+    m_presenter.AppendLog(Tr(">芯片 ：开始Flash数据校验......"));
     ChainVerify();
   } else {
     EndOperation(false);
@@ -317,12 +317,12 @@ void Engine::ReadReply(uint8_t code) {
 
 void Engine::WriteOptionReply(uint8_t code) {
   if (!IsSuccessResult(code)) return Fail(code);
-  m_presenter.AppendLog(">芯片 ：写Option Byte操作成功！");
+  m_presenter.AppendLog(Tr(">芯片 ：写Option Byte操作成功！"));
   EndOperation(false);
   if (m_job.AutoRunActive) {
     AdvanceSerial();
     ++m_job.OnlineCount;
-    m_presenter.SetStatusPanel(3, Format("联机计数器：%d", m_job.OnlineCount));
+    m_presenter.SetStatusPanel(3, Format(Tr("联机计数器：%d"), m_job.OnlineCount));
   }
 }
 
@@ -340,13 +340,13 @@ void Engine::ChipIdReply(uint8_t code) {
   if (!ReplyCarries(12)) return;
   std::string uid;
   for (std::size_t i = 0; i < 12; ++i) uid += Format("%02x ", m_job.TxPacket[kPayloadOffset + i]);
-  m_presenter.AppendLog(Format(">芯片 ：UID=%s", uid.c_str()));
+  m_presenter.AppendLog(Format(Tr(">芯片 ：UID=%s"), uid.c_str()));
   EndOperation(false);
 }
 
 void Engine::WriteOtpReply(uint8_t code) {
   if (!IsSuccessResult(code)) return Fail(code);
-  m_presenter.AppendLog(">芯片 ：写OTP数据操作成功！");
+  m_presenter.AppendLog(Tr(">芯片 ：写OTP数据操作成功！"));
   EndOperation(false);
 }
 

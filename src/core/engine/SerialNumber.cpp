@@ -60,7 +60,7 @@ void Engine::WriteSerialToImage(uint8_t isStm32) {
   const uint32_t last = static_cast<uint32_t>(m_job.RangeEnd) - base;
   m_job.FlashCheck = GetDorlinCheckSum(m_job.MainImage, first, last);
   m_job.FlashSum = NegatedByteSum(m_job.MainImage, first, last);
-  m_presenter.AppendLog(Format(">主 Flash CheckSum  = 0x%08X", m_job.FlashSum));
+  m_presenter.AppendLog(Format(Tr(">主 Flash CheckSum  = 0x%08X"), m_job.FlashSum));
 }
 
 void Engine::AdvanceSerial() {

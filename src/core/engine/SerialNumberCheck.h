@@ -8,6 +8,7 @@
 
 #include "core/base/Controls.h"
 #include "core/base/JobState.h"
+#include "core/base/Language.h"
 
 namespace tarkon {
 
@@ -20,6 +21,7 @@ struct SerialNumberCheck {
 
 // Reads SNEdit, GainEdit and AddrEdit as the collection does. The four bytes must lie in the
 // chip's flash, or in its data EEPROM when the EEPROM data is written too.
-SerialNumberCheck CheckSerialNumberSettings(const JobState& job, const Controls& controls);
+SerialNumberCheck CheckSerialNumberSettings(const JobState& job, const Controls& controls,
+                                            Language language = Language::Chinese);
 
 }  // namespace tarkon

@@ -56,7 +56,7 @@ bool Engine::CollectSettings() {
     m_job.SnAddress = static_cast<uint32_t>(*address);
     // A number the chip would get in part, or not at all, or the same on every chip, is
     // refused before anything is sent.
-    const SerialNumberCheck check = CheckSerialNumberSettings(m_job, m_controls);
+    const SerialNumberCheck check = CheckSerialNumberSettings(m_job, m_controls, m_language);
     if (check.field != SerialField::None) {
       m_presenter.ShowInformation(check.problem);
       return false;

@@ -59,42 +59,46 @@ void UpdateRangeChecksums(JobState& job, int32_t first, int32_t last) {
   }
 }
 
-RangeReportText FormatRangeReport(const JobState& job) {
+RangeReportText FormatRangeReport(const JobState& job, Language language) {
   RangeReportText report;
   auto& lines = report.lines;
   if (job.ChipFlashStart < job.ChipFlashEnd) {
     lines.emplace_back(kSeparator);
-    lines.push_back(Format(">目标Flash首地址 = 0x%04X.", job.ChipFlashStart));
-    lines.push_back(Format(">目标Flash尾地址 = 0x%04X.", job.ChipFlashEnd));
+    lines.push_back(Format(Translate(language, ">目标Flash首地址 = 0x%04X."), job.ChipFlashStart));
+    lines.push_back(Format(Translate(language, ">目标Flash尾地址 = 0x%04X."), job.ChipFlashEnd));
     if (job.EepSize != 0) {
       lines.emplace_back(kSeparator);
-      lines.push_back(Format(">目标EEP Data首地址 = 0x%04X.", job.ChipEepStart));
-      lines.push_back(Format(">目标EEP Data尾地址 = 0x%04X.", job.ChipEepEnd));
+      lines.push_back(
+          Format(Translate(language, ">目标EEP Data首地址 = 0x%04X."), job.ChipEepStart));
+      lines.push_back(Format(Translate(language, ">目标EEP Data尾地址 = 0x%04X."), job.ChipEepEnd));
     }
   }
   lines.emplace_back(kSeparator);
-  lines.push_back(Format(">目标文件首地址 = 0x%04X.", static_cast<uint32_t>(job.FileStartAddr)));
-  lines.push_back(Format(">目标文件尾地址 = 0x%04X.", static_cast<uint32_t>(job.FileEndAddr)));
+  lines.push_back(Format(Translate(language, ">目标文件首地址 = 0x%04X."),
+                         static_cast<uint32_t>(job.FileStartAddr)));
+  lines.push_back(Format(Translate(language, ">目标文件尾地址 = 0x%04X."),
+                         static_cast<uint32_t>(job.FileEndAddr)));
   lines.emplace_back(kSeparator);
 
   if (job.ChipSelected == 1) {
-    lines.push_back(Format(">主 Flash CheckSum  = 0x%04X", job.FlashSum));
-    report.statusPanel0 = Format("文件校验和：0x%04X", FileChecksum(job));
-    report.statusPanel1 = Format("芯片校验和：0x%04X", job.FlashSum);
+    lines.push_back(Format(Translate(language, ">主 Flash CheckSum  = 0x%04X"), job.FlashSum));
+    report.statusPanel0 = Format(Translate(language, "文件校验和：0x%04X"), FileChecksum(job));
+    report.statusPanel1 = Format(Translate(language, "芯片校验和：0x%04X"), job.FlashSum);
     if (job.EepSize != 0) lines.push_back(Format(">EEP Data CheckSum  = 0x%04X", job.EepSum));
   } else {
     // Without a chip the shown range is the file's own, so its sum is the file checksum.
     lines.push_back(Format("> FIle CheckSum  = 0x%04X", job.FlashSum));
-    report.statusPanel0 = Format("文件校验和：0x%04X", job.FlashSum);
-    report.statusPanel1 = "芯片校验和：0x0000";
+    report.statusPanel0 = Format(Translate(language, "文件校验和：0x%04X"), job.FlashSum);
+    report.statusPanel1 = Translate(language, "芯片校验和：0x0000");
   }
   lines.emplace_back(kSeparator);
   return report;
 }
 
-void ReportRangesAndChecksums(JobState& job, Presenter& presenter, int32_t first, int32_t last) {
+void ReportRangesAndChecksums(JobState& job, Presenter& presenter, int32_t first, int32_t last,
+                              Language language) {
   UpdateRangeChecksums(job, first, last);
-  const RangeReportText report = FormatRangeReport(job);
+  const RangeReportText report = FormatRangeReport(job, language);
   for (const auto& line : report.lines) presenter.AppendLog(line);
   presenter.SetStatusPanel(0, report.statusPanel0);
   presenter.SetStatusPanel(1, report.statusPanel1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/JobState.h"
+#include "core/base/Language.h"
 #include "core/base/Presenter.h"
 
 namespace tarkon {
@@ -24,9 +25,10 @@ struct RangeReportText {
 void UpdateRangeChecksums(JobState& job, int32_t first, int32_t last);
 
 // The report's text for the job as it stands (checksums already computed).
-RangeReportText FormatRangeReport(const JobState& job);
+RangeReportText FormatRangeReport(const JobState& job, Language language = Language::Chinese);
 
 // Both of the above, with the text shown through the presenter.
-void ReportRangesAndChecksums(JobState& job, Presenter& presenter, int32_t first, int32_t last);
+void ReportRangesAndChecksums(JobState& job, Presenter& presenter, int32_t first, int32_t last,
+                              Language language = Language::Chinese);
 
 }  // namespace tarkon

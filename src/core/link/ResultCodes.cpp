@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "core/base/Format.h"
+
 namespace tarkon {
 namespace {
 
@@ -34,15 +36,16 @@ constexpr std::array<std::pair<uint8_t, const char*>, 23> kTexts{{
 
 }  // namespace
 
-std::string ResultText(uint8_t code) {
+std::string ResultText(uint8_t code, Language language) {
   for (const auto& [known, text] : kTexts) {
-    if (known == code) return text;
+    if (known == code) return Translate(language, text);
   }
-  return "操作失败！错误代码: 0" + std::to_string(code) + "！";
+  return Format(Translate(language, "操作失败！错误代码: 0%u！"), unsigned{code});
 }
 
-std::string ResultLine(uint8_t code, uint8_t operationCode) {
-  return (operationCode == 0 ? ">编程器 ：" : ">芯片 ：") + ResultText(code);
+std::string ResultLine(uint8_t code, uint8_t operationCode, Language language) {
+  return Translate(language, operationCode == 0 ? ">编程器 ：" : ">芯片 ：") +
+         ResultText(code, language);
 }
 
 }  // namespace tarkon

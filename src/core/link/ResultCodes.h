@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/Language.h"
+
 namespace tarkon {
 
 inline constexpr uint8_t kResultSuccess = 0;
@@ -28,10 +30,10 @@ inline constexpr uint8_t kResultOutOfRange = 85;
 
 // The user's text for a code; a code without its own text gets the generic one with the
 // number behind a literal 0 ("操作失败！错误代码: 032！").
-std::string ResultText(uint8_t code);
+std::string ResultText(uint8_t code, Language language = Language::Chinese);
 
 // The log line for a failed step: the programmer's prefix for a download (operation code 0),
 // the chip's otherwise.
-std::string ResultLine(uint8_t code, uint8_t operationCode);
+std::string ResultLine(uint8_t code, uint8_t operationCode, Language language = Language::Chinese);
 
 }  // namespace tarkon
