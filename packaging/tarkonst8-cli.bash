@@ -18,7 +18,7 @@ _tarkonst8_cli() {
   local options="--port --all-ports --simulate --ports --sim-arg --project --family --chip --file --eeprom --otp
     --options --sn --sn-step --sn-addr --sn-order --count-limit --voltage --eeprom-write --count
     --no-wait --save --save-eeprom --interactive --allow-permanent-lock --allow-outside --base
-    --range --fill --srec-type --format --journal --csv --json --help"
+    --range --fill --srec-type --format --journal --csv --json --lang --help"
 
   case "$prev" in
     --chip)
@@ -33,6 +33,7 @@ _tarkonst8_cli() {
     --eeprom-write) COMPREPLY=($(compgen -W "on off" -- "$cur")); return ;;
     --srec-type) COMPREPLY=($(compgen -W "19 28 37" -- "$cur")); return ;;
     --format) COMPREPLY=($(compgen -W "hex srec bin" -- "$cur")); return ;;
+    --lang) COMPREPLY=($(compgen -W "zh en" -- "$cur")); return ;;
     --project) _filedir prj; return ;;
     --journal) _filedir db; return ;;
     --csv) _filedir csv; return ;;

@@ -127,6 +127,7 @@ std::string CliUsage() {
          "Output:\n"
          "  --json              one JSON document on stdout with the outcome; log lines go\n"
          "                      to stderr\n"
+         "  --lang zh|en        language of the log lines and messages (default zh)\n"
          "  --help              this text\n"
          "\n"
          "Exit status: 0 success, 2 usage error (also: level-2 option bytes without\n"
@@ -271,6 +272,9 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
       if (!value(options.csv)) return false;
     } else if (arg == "--json") {
       options.json = true;
+    } else if (arg == "--lang") {
+      if (!choice("zh", "en", flag)) return false;
+      options.language = flag ? Language::Chinese : Language::English;
     } else if (arg == "--base") {
       if (!number(0, 0xFFFFFFFF, n)) return false;
       options.base = static_cast<uint32_t>(n);

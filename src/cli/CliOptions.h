@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/Language.h"
+
 namespace tarkon::cli {
 
 struct CliOptions {
@@ -66,6 +68,9 @@ struct CliOptions {
 
   // One JSON document on stdout with the outcome; log lines go to stderr.
   bool json = false;
+  // The language of the programmer's log lines and messages (this program's own texts are
+  // English either way).
+  Language language = Language::Chinese;
 };
 
 // Reads the arguments (without the program name). On a bad command line returns false with a

@@ -77,6 +77,7 @@ ExitStatus RunJob(const tarkon::cli::CliOptions& options, tarkon::cli::RunReport
 
   // With --json stdout carries the document alone: no progress bar, log lines on stderr.
   Session session(!options.json && isatty(STDOUT_FILENO) != 0, options.interactive);
+  session.engine().SetLanguage(options.language);
   if (options.json) session.presenter().SetLogStream(stderr);
   const ExitStatus status = RunSession(session, options, report);
   report.AddErrors(session.presenter().errors());

@@ -37,8 +37,11 @@ class SimBench {
   std::vector<RequestRecord> records;  // every request the programmer saw, in order
 
   // The port list the start-up finds; the engine connects to its alphabetically last entry.
-  explicit SimBench(std::vector<std::string> ports = {"SIM"}) {
+  explicit SimBench(std::vector<std::string> ports = {"SIM"},
+                    Language language = Language::Chinese) {
     link.portList = std::move(ports);
+    link.SetLanguage(language);
+    engine.SetLanguage(language);
     presenter.answerQuestion = [this](bool yes) { engine.AnswerQuestion(yes); };
     link.Programmer().SetRequestObserver([this](const RequestRecord& record) {
       ++requests;
