@@ -48,10 +48,10 @@ bool FileWritesInto(const Placement& placement, std::size_t windowSize, const Lo
 }  // namespace
 
 FileReport LoadEepDataFile(Engine& engine, const fs::path& path) {
-  if (!ChipChosen(engine)) return Refused(engine, path, kChooseChipFirst);
+  if (!ChipChosen(engine)) return Refused(engine, path, engine.Tr(kChooseChipFirst));
   JobState& job = engine.job();
   if (!EepLinesOnly(job) || job.EepSize == 0) {
-    return LogRefusal(engine, path, ">此芯片没有EEPROM，未加载EEP数据文件！");
+    return LogRefusal(engine, path, engine.Tr(">此芯片没有EEPROM，未加载EEP数据文件！"));
   }
   const bool stm32 = IsStm32Family(engine);
   const std::span<uint8_t> window = ImageWindow(job, stm32);
@@ -69,7 +69,7 @@ FileReport LoadEepDataFile(Engine& engine, const fs::path& path) {
 
   std::optional<FileReport> refusal;
   if (!placement.read) {
-    refusal = FileReport{false, path.string(), 0, kInvalidFormat};
+    refusal = FileReport{false, path.string(), 0, engine.Tr(kInvalidFormat)};
     Log(engine, refusal->reason);
   } else {
     // A refused file leaves the image as it was: nothing half-read, nothing outside the EEPROM
@@ -78,12 +78,14 @@ FileReport LoadEepDataFile(Engine& engine, const fs::path& path) {
     const LoadResult result = ReadInto(placement, window);
     const OffsetRange eep = WindowRange(job.ChipEepStart, job.ChipEepEnd, stm32);
     if (!result.ok) {
-      refusal = FileReport{false, path.string(), result.line, kReadFailed + result.error};
+      refusal =
+          FileReport{false, path.string(), result.line, engine.Tr(kReadFailed) + result.error};
       Log(engine, refusal->reason);
     } else if (!FileWritesInto(placement, window.size(), result, eep)) {
-      refusal = FileReport{false, path.string(), 0,
-                           kReadFailed + NothingForAreaError(path, result, "data-EEPROM area",
-                                                             job.ChipEepStart, job.ChipEepEnd)};
+      refusal = FileReport{
+          false, path.string(), 0,
+          engine.Tr(kReadFailed) + NothingForAreaError(path, result, "data-EEPROM area",
+                                                       job.ChipEepStart, job.ChipEepEnd)};
       Log(engine, refusal->reason);
     } else {
       ReportOutsideImage(engine, "EEP数据文件", result.outsideBytes);
@@ -95,8 +97,8 @@ FileReport LoadEepDataFile(Engine& engine, const fs::path& path) {
       if (eep.Overlap(first, last) != last - first + 1) {
         const uint32_t base = ImageBase(stm32);
         Log(engine,
-            Format(">警告：EEP数据文件的数据范围 0x%llX 至 0x%llX 超出芯片的EEPROM范围 "
-                   "0x%X 至 0x%X！",
+            Format(engine.Tr(">警告：EEP数据文件的数据范围 0x%llX 至 0x%llX 超出芯片的EEPROM范围 "
+                             "0x%X 至 0x%X！"),
                    static_cast<unsigned long long>(first + base),
                    static_cast<unsigned long long>(last + base), job.ChipEepStart, job.ChipEepEnd));
       }
@@ -105,14 +107,15 @@ FileReport LoadEepDataFile(Engine& engine, const fs::path& path) {
   }
 
   ShowEepView(engine, stm32);
-  ReportRangesAndChecksums(job, engine.presenter(), job.RangeStart, job.RangeEnd);
+  ReportRangesAndChecksums(job, engine.presenter(), job.RangeStart, job.RangeEnd,
+                           engine.language());
   UpdateEepWriteEnable(job, engine.controls(), engine.presenter());
   if (refusal) return Refused(engine, path, refusal->reason, refusal->line);
   return Loaded(engine, path);
 }
 
 FileReport LoadOtpFile(Engine& engine, const fs::path& path) {
-  if (!ChipChosen(engine)) return Refused(engine, path, kChooseChipFirst);
+  if (!ChipChosen(engine)) return Refused(engine, path, engine.Tr(kChooseChipFirst));
   if (!OtpLineChosen(engine)) return Refused(engine, path, kStm32F2F4Only);
   JobState& job = engine.job();
   InitialDataBuffer(job.OtpImage, kOtpLastRow, 0xFF);
@@ -126,15 +129,16 @@ FileReport LoadOtpFile(Engine& engine, const fs::path& path) {
       result = DoOpenFile_SXx_Routine(path, kOtpBase, job.OtpImage);
       break;
     default:
-      return LogRefusal(engine, path, kInvalidFormat);
+      return LogRefusal(engine, path, engine.Tr(kInvalidFormat));
   }
   std::string reason;
   if (!result.ok || !result.hasData) {
     // OTP bits cannot be taken back: a half-read image must not be written, so it goes back to
     // blank (0xFF programs nothing). A file with no byte for the OTP area is no OTP data.
-    reason = kReadFailed + (result.ok ? NothingForAreaError(path, result, "OTP area", kOtpBase,
-                                                            kOtpBase + kOtpImageSize - 1)
-                                      : result.error);
+    reason = engine.Tr(kReadFailed) + (result.ok
+                                           ? NothingForAreaError(path, result, "OTP area", kOtpBase,
+                                                                 kOtpBase + kOtpImageSize - 1)
+                                           : result.error);
     Log(engine, reason);
     InitialDataBuffer(job.OtpImage, kOtpLastRow, 0xFF);
   }
@@ -148,7 +152,7 @@ FileReport LoadOtpFile(Engine& engine, const fs::path& path) {
 }
 
 FileReport LoadOptionByteFile(Engine& engine, const fs::path& path) {
-  if (!ChipChosen(engine)) return Refused(engine, path, kChooseChipFirst);
+  if (!ChipChosen(engine)) return Refused(engine, path, engine.Tr(kChooseChipFirst));
   JobState& job = engine.job();
   Presenter& presenter = engine.presenter();
   const bool stm8 = !IsStm32Family(engine);
@@ -178,13 +182,13 @@ FileReport LoadOptionByteFile(Engine& engine, const fs::path& path) {
     // were instead.
     std::string reason;
     if (!known) {
-      reason = kInvalidFormat;
+      reason = engine.Tr(kInvalidFormat);
     } else if (!result.ok) {
-      reason = kReadFailed + result.error;
+      reason = engine.Tr(kReadFailed) + result.error;
     } else {
       const uint32_t first = FileKindOf(path) == FileKind::Bin ? 0 : base;
-      reason = kReadFailed + NothingForAreaError(path, result, "option-byte area", first,
-                                                 first + kOptionImageSize - 1);
+      reason = engine.Tr(kReadFailed) + NothingForAreaError(path, result, "option-byte area", first,
+                                                            first + kOptionImageSize - 1);
     }
     job.OptionImage = before;
     return LogRefusal(engine, path, reason, result.line);

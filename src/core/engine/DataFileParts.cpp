@@ -108,8 +108,8 @@ void ShowEepView(Engine& engine, bool stm32) {
 
 void ReportOutsideImage(Engine& engine, const char* what, uint64_t bytes) {
   if (bytes == 0) return;
-  Log(engine, Format(">警告：%s中有 %llu 字节数据超出存储映像范围，未载入！", what,
-                     static_cast<unsigned long long>(bytes)));
+  Log(engine, Format(engine.Tr(">警告：%s中有 %llu 字节数据超出存储映像范围，未载入！"),
+                     engine.Tr(what), static_cast<unsigned long long>(bytes)));
 }
 
 FileReport Loaded(Engine& engine, const fs::path& path) {
@@ -132,7 +132,7 @@ FileReport LogRefusal(Engine& engine, const fs::path& path, std::string reason, 
 
 bool ChipChosen(Engine& engine) {
   if (engine.job().ChipSelected) return true;
-  engine.presenter().ShowInformation(kChooseChipFirst);
+  engine.presenter().ShowInformation(engine.Tr(kChooseChipFirst));
   return false;
 }
 

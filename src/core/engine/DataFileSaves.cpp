@@ -22,15 +22,16 @@ FileReport SaveFailure(Engine& engine, const fs::path& path, std::string reason)
 FileReport SaveRange(Engine& engine, const fs::path& path, std::span<const uint8_t> buffer,
                      int64_t first, int64_t last, uint32_t firstAddress, uint32_t lastAddress) {
   if (first > last || first < 0) {
-    return SaveFailure(engine, path,
-                       Format("%s%s: 地址范围 0x%X 至 0x%X 为空，未写入文件！", kSaveFailed,
-                              DisplayName(path).c_str(), firstAddress, lastAddress));
+    return SaveFailure(
+        engine, path,
+        Format(engine.Tr("保存文件失败：%s: 地址范围 0x%X 至 0x%X 为空，未写入文件！"),
+               DisplayName(path).c_str(), firstAddress, lastAddress));
   }
   std::string error;
   if (last > UINT32_MAX || !DoSaveToBinaryFile(path, buffer, static_cast<uint32_t>(first),
                                                static_cast<uint32_t>(last), error)) {
     if (error.empty()) error = DisplayName(path) + ": the range lies outside the image";
-    return SaveFailure(engine, path, kSaveFailed + error);
+    return SaveFailure(engine, path, engine.Tr(kSaveFailed) + error);
   }
   return FileReport{true, path.string(), 0, {}};
 }
@@ -40,7 +41,9 @@ FileReport SaveRange(Engine& engine, const fs::path& path, std::span<const uint8
 FileReport SaveMemoryToFile(Engine& engine, const fs::path& path) {
   JobState& job = engine.job();
   if (!job.ObjectLoaded) {
-    return SaveFailure(engine, path, kSaveFailed + DisplayName(path) + ": 没有数据可保存！");
+    return SaveFailure(
+        engine, path,
+        Format(engine.Tr("保存文件失败：%s: 没有数据可保存！"), DisplayName(path).c_str()));
   }
   const bool stm32 = IsStm32Family(engine);
   const OffsetRange range = WindowRange(job.ChipFlashStart, job.ChipFlashEnd, stm32);
@@ -51,7 +54,9 @@ FileReport SaveMemoryToFile(Engine& engine, const fs::path& path) {
 FileReport SaveEepDataToFile(Engine& engine, const fs::path& path) {
   JobState& job = engine.job();
   if (job.EepSize == 0) {
-    return SaveFailure(engine, path, kSaveFailed + DisplayName(path) + ": 此芯片没有EEPROM！");
+    return SaveFailure(
+        engine, path,
+        Format(engine.Tr("保存文件失败：%s: 此芯片没有EEPROM！"), DisplayName(path).c_str()));
   }
   const bool stm32 = IsStm32Family(engine);
   const OffsetRange range = WindowRange(job.ChipEepStart, job.ChipEepEnd, stm32);

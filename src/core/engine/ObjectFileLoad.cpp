@@ -150,13 +150,14 @@ FileReport LoadObjectFile(Engine& engine, const fs::path& path) {
   const Placement placement = ObjectPlacement(kind, stm32, path);
   if (!placement.read) {
     restore();
-    Log(engine, kInvalidFormat);
-    return Refused(engine, path, kInvalidFormat);
+    Log(engine, engine.Tr(kInvalidFormat));
+    return Refused(engine, path, engine.Tr(kInvalidFormat));
   }
   const LoadResult result = ReadInto(placement, window);
   if (!result.ok || !result.hasData) {
     restore();
-    const std::string reason = kReadFailed + (result.ok ? NoDataError(path, result) : result.error);
+    const std::string reason =
+        engine.Tr(kReadFailed) + (result.ok ? NoDataError(path, result) : result.error);
     Log(engine, reason);
     return Refused(engine, path, reason, result.line);
   }
@@ -187,7 +188,7 @@ FileReport LoadObjectFile(Engine& engine, const fs::path& path) {
   }
 
   engine.SelectShownRange();
-  ReportRangesAndChecksums(job, presenter, job.RangeStart, job.RangeEnd);
+  ReportRangesAndChecksums(job, presenter, job.RangeStart, job.RangeEnd, engine.language());
   ShowFamilyViews(engine, stm32);
   presenter.ShowPage(control::ChipSett);
 
@@ -206,9 +207,9 @@ FileReport LoadObjectFile(Engine& engine, const fs::path& path) {
     const int64_t last = int64_t{result.end} - placement.offsetBase + placement.destinationOffset;
     const OutsideChip outside = BytesOutsideChip(job, stm32, window, placement, first, last, fill);
     if (outside.bytes != 0) {
-      Log(engine,
-          Format(">警告：目标文件中有 %llu 字节数据不在芯片的Flash和EEPROM地址范围内，不会被编程！",
-                 static_cast<unsigned long long>(outside.bytes)));
+      Log(engine, Format(engine.Tr(">警告：目标文件中有 %llu "
+                                   "字节数据不在芯片的Flash和EEPROM地址范围内，不会被编程！"),
+                         static_cast<unsigned long long>(outside.bytes)));
       const uint64_t address = static_cast<uint64_t>(outside.first) + imageBase;
       report.firstOutside =
           report.outsideBytes == 0 ? address : std::min(report.firstOutside, address);
