@@ -45,7 +45,9 @@ TEST(Language, TakesZhOrEnAndRefusesTheRest) {
     std::string error;
     const bool parsed = cli::ParseCliOptions(c.args, options, error);
     EXPECT_EQ(parsed, c.language.has_value()) << c.args.back() << ": " << error;
-    if (c.language) EXPECT_EQ(options.language, *c.language) << c.args.back();
+    if (c.language) {
+      EXPECT_EQ(options.language, *c.language) << c.args.back();
+    }
   }
 
   const CliResult run = RunCli({"identify", "--lang", "de"});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/ControlNames.h"
 #include "core/engine/ProjectFile.h"
 #include "core/image/formats/TempDir.h"
 #include "e2e/SimBench.h"
