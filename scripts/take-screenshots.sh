@@ -7,3 +7,5 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug --target tarkon_screenshots
 xvfb-run -a -s "-screen 0 1400x1000x24 -dpi 96" \
   env QT_QPA_PLATFORM=xcb build/debug/docs/screenshots/tarkon_screenshots docs/screenshots
+xvfb-run -a -s "-screen 0 1400x1000x24 -dpi 96" \
+  env QT_QPA_PLATFORM=xcb build/debug/docs/screenshots/tarkon_screenshots docs/screenshots --lang en

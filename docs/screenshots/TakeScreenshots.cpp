@@ -1,7 +1,8 @@
 // Takes the README's screenshots: the main window for an STM8 and an STM32 chip after an
 // automatic run against the in-process simulated programmer, the chip dialog, and the two
-// hexadecimal views. Run it through scripts/take-screenshots.sh (under Xvfb, with the fonts a
-// Debian desktop has); it writes PNG files into the folder given.
+// hexadecimal views; with --lang en, the main window and an option page in English. Run it through
+// scripts/take-screenshots.sh (under Xvfb, with the fonts a Debian desktop has); it writes PNG
+// files into the folder given.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include "core/engine/Engine.h"
 #include "gui/TTarkonSTxPrg.h"
 #include "gui/chipdialog/TCHipSelectForm.h"
+#include "gui/language/InterfaceLanguage.h"
 #include "sim/SimulatedLink.h"
 
 namespace {
@@ -26,9 +28,11 @@ using tarkon::TTarkonSTxPrg;
 
 class Shooter {
  public:
-  explicit Shooter(QString folder) : m_folder(std::move(folder)) {
+  explicit Shooter(QString folder, tarkon::Language language = tarkon::Language::Chinese)
+      : m_folder(std::move(folder)) {
     tarkon::WindowOptions options;
     options.settingsFile = m_settings.filePath(QStringLiteral("tarkonst8.ini"));
+    options.language = language;
     m_window = std::make_unique<TTarkonSTxPrg>(m_link, options);
     m_window->resize(1080, 760);
     m_window->show();
@@ -141,6 +145,20 @@ int main(int argc, char** argv) {
   if (!QDir().mkpath(folder)) {
     std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
     return 1;
+  }
+  if (argc > 3 && std::strcmp(argv[2], "--lang") == 0 && std::strcmp(argv[3], "en") == 0) {
+    const tarkon::InterfaceTranslation english(tarkon::Language::English);
+    if (!english.installed()) {
+      std::fprintf(stderr, "the English texts could not be loaded\n");
+      return 1;
+    }
+    Shooter shooter(folder, tarkon::Language::English);
+    shooter.ChooseWithData(true, "STM8S105C6", 0x8000);
+    shooter.AutoRun();
+    shooter.ShowPage("ChipSett");
+    shooter.ShootWindow("main-window-stm8-en.png");
+    shooter.ShootOptionPage("TabSheetOpt", "options-stm8s-en.png");
+    return 0;
   }
   Shooter shooter(folder);
 

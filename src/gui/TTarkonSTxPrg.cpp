@@ -12,6 +12,7 @@
 #include "gui/WindowSettings.h"
 #include "gui/about/TAboutForm.h"
 #include "gui/chipdialog/TCHipSelectForm.h"
+#include "gui/language/LanguageMenu.h"
 #include "gui/options/OptionPages.h"
 #include "gui/views/HexViewModel.h"
 #include "transport/SerialLink.h"
@@ -37,6 +38,8 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
       m_gate(m_engine, m_timer1),
       m_presenter(*this, m_gate),
       m_engine(link, m_presenter) {
+  // The engine's texts in the window's language from the first line it logs.
+  m_engine.SetLanguage(m_options.language);
   m_ui->setupUi(this);
   m_presenter.SetQuestionAnswerer([this](bool yes) { m_engine.AnswerQuestion(yes); });
   m_ui->InfoMemo->setMaximumBlockCount(kLogLineLimit);
@@ -47,6 +50,8 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
   m_chipDialog = new TCHipSelectForm(m_engine, this);
   m_aboutBox = new TAboutForm(this);
   new OptionPages(*this, m_engine, m_presenter);  // owned by the window
+  new LanguageMenu(*m_ui->Help1, m_ui->About1, m_options.language, m_options.settingsFile,
+                   m_presenter);  // owned by the Help menu
 
   m_timer1.setTimerType(Qt::PreciseTimer);
   m_timer1.setInterval(kTimer1IntervalMs);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core/base/Language.h"
 #include "core/engine/Engine.h"
 #include "gui/LinkGate.h"
 #include "gui/WindowPresenter.h"
@@ -35,6 +36,8 @@ struct WindowOptions {
   // The start-up connection's port when it is listed (else the port used last, else the last
   // entry of the list).
   std::string startPort;
+  // The language the window is built in (the application's translator is already installed).
+  Language language = Language::Chinese;
 };
 
 class TTarkonSTxPrg : public QMainWindow {

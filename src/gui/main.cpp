@@ -1,13 +1,16 @@
 // tarkonst8: the desktop window. --simulate starts the simulated programmer on a pseudo-terminal
 // and connects to it; --port PATH lists a port that discovery does not find and connects to it.
 // --project FILE opens with that project loaded; an object file named as the argument is loaded
-// as soon as a chip is chosen.
+// as soon as a chip is chosen. --lang en|zh builds the window in English or Chinese (default: the
+// choice kept from the Help menu, else Chinese).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
 #include <cstdio>
+#include <optional>
 
 #include "gui/TTarkonSTxPrg.h"
+#include "gui/language/InterfaceLanguage.h"
 #include "transport/SerialLink.h"
 #include "transport/SimulatorProcess.h"
 
@@ -31,9 +34,15 @@ int main(int argc, char** argv) {
   const QCommandLineOption project(QStringLiteral("project"),
                                    QStringLiteral("Open with this project file (.prj) loaded."),
                                    QStringLiteral("FILE"));
+  const QCommandLineOption lang(
+      QStringLiteral("lang"),
+      QStringLiteral("The window's language: zh (Chinese) or en (English); it overrides the "
+                     "choice made in the Help menu."),
+      QStringLiteral("zh|en"));
   parser.addOption(simulate);
   parser.addOption(port);
   parser.addOption(project);
+  parser.addOption(lang);
   parser.addPositionalArgument(QStringLiteral("FILE"),
                                QStringLiteral("An object file, loaded once a chip is chosen."),
                                QStringLiteral("[FILE]"));
@@ -41,6 +50,21 @@ int main(int argc, char** argv) {
   if (parser.positionalArguments().size() > 1) {
     std::fprintf(stderr, "tarkonst8: one object file at most\n");
     return 2;
+  }
+  const tarkon::StartLanguage start = tarkon::ChooseStartLanguage(
+      parser.isSet(lang) ? std::optional<QString>(parser.value(lang)) : std::nullopt, QString());
+  if (!start.error.isEmpty()) {
+    std::fprintf(stderr, "tarkonst8: %s\n", qPrintable(start.error));
+    return 2;
+  }
+  tarkon::Language language = start.language;
+  // Installed before any window is built: forms translate their texts when they are set up.
+  const tarkon::InterfaceTranslation translation(language);
+  if (!translation.installed()) {
+    std::fprintf(stderr,
+                 "tarkonst8: the English texts built into the program could not be loaded; "
+                 "the window is in Chinese.\n");
+    language = tarkon::Language::Chinese;
   }
 
   std::vector<std::string> namedPorts;
@@ -61,7 +85,7 @@ int main(int argc, char** argv) {
 
   tarkon::SerialLink link;
   link.SetNamedPorts(namedPorts);
-  tarkon::TTarkonSTxPrg window(link, tarkon::WindowOptions{QString(), startPort});
+  tarkon::TTarkonSTxPrg window(link, tarkon::WindowOptions{QString(), startPort, language});
   window.AttachSerialLink(link);
   window.show();
   window.FormShow();

@@ -51,10 +51,12 @@ class WindowBench {
   std::deque<SaveChoice> saveChoices;  // their answers in order; Discard when none is queued
   uint64_t now = 0;
 
-  explicit WindowBench(std::vector<std::string> ports = {"SIM"}, QString settingsFile = {}) {
+  // The window in the language given; for English the test installs the translation first.
+  explicit WindowBench(std::vector<std::string> ports = {"SIM"}, QString settingsFile = {},
+                       Language language = Language::Chinese) {
     link.portList = std::move(ports);
     if (settingsFile.isEmpty()) settingsFile = dir.filePath("settings.ini");
-    window = std::make_unique<TTarkonSTxPrg>(link, WindowOptions{settingsFile, {}});
+    window = std::make_unique<TTarkonSTxPrg>(link, WindowOptions{settingsFile, {}, language});
     window->presenter().SetBoxHook([this](BoxKind kind, const QString& text) {
       boxes.push_back({kind, text, window->timer1().isActive(), window->gate().held()});
       if (whileBoxOpen) std::exchange(whileBoxOpen, nullptr)();

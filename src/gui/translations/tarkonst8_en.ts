@@ -952,7 +952,7 @@
     </message>
     <message>
         <source>打开工程</source>
-        <translation>Project</translation>
+        <translation>Open Project</translation>
     </message>
     <message>
         <source>下载目标程序到编程器的FLASH中</source>
@@ -976,7 +976,7 @@
     </message>
     <message>
         <source>查空</source>
-        <translation>Blank</translation>
+        <translation>Blank Check</translation>
     </message>
     <message>
         <source>在线擦除目标MCU Flash</source>
@@ -1008,7 +1008,7 @@
     </message>
     <message>
         <source>写Option Byte</source>
-        <translation>Write OPB</translation>
+        <translation>Write Option Byte</translation>
     </message>
     <message>
         <source>设备</source>
@@ -1425,6 +1425,13 @@
     <message>
         <source>Load File</source>
         <translation>Load File</translation>
+    </message>
+</context>
+<context>
+    <name>tarkon::LanguageMenu</name>
+    <message>
+        <source>界面语言将在程序下次启动时切换。</source>
+        <translation>The language changes at the next start.</translation>
     </message>
 </context>
 <context>
