@@ -1,6 +1,7 @@
-// The window in English: the built-in translation installed before the window is built, the
-// engine's texts in English too, the language chosen at start and in the Help menu. The Chinese
-// window is what every other test runs.
+// The window in English: the built-in translation installed before the window is built and the
+// engine's texts in English too; captions, an automatic run's log, a timeout and a refused file
+// against the simulated programmer; the language chosen at start and in the Help menu. The
+// Chinese runs of the same cases are the other tests of the window.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,10 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "core/base/ControlNames.h"
 #include "gui/WindowBench.h"
@@ -49,6 +53,7 @@ QStringList ReadableTexts(QWidget* window) {
     if (auto* label = qobject_cast<QLabel*>(widget)) add(label, label->text());
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) add(button, button->text());
     if (auto* group = qobject_cast<QGroupBox*>(widget)) add(group, group->title());
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) add(memo, memo->toPlainText());
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
       add(edit, edit->text());
       add(edit, edit->placeholderText());
@@ -83,7 +88,7 @@ TEST(EnglishWindow, ShowsItsCaptionsInEnglish) {
                              {"SpdBtnExit", "Exit"},
                              {"BitBtnFindDev", "Connect"},
                              {"CheckBoxSN", "Add a serial number"},
-                             {"EnWrtEep", "Write EEPROM data"}};
+                             {"EnWrtEep", "Write EEPROM data."}};
   for (const Caption& c : buttons) {
     EXPECT_EQ(bench.Get<QAbstractButton>(c.control)->text(), QString::fromUtf8(c.text))
         << c.control;
@@ -97,7 +102,7 @@ TEST(EnglishWindow, ShowsItsCaptionsInEnglish) {
   EXPECT_EQ(bench.Get<QAbstractButton>("SpdBtnProg")->toolTip(),
             "Write the target code into the MCU's flash");
   EXPECT_EQ(bench.StatusPanel(0), "File checksum:");
-  EXPECT_EQ(bench.StatusPanel(3), "Online count: 0");
+  EXPECT_EQ(bench.StatusPanel(3), "Online counter: 0");
 }
 
 TEST(EnglishWindow, ShowsNoChineseTextButTheLanguageChoice) {
@@ -115,6 +120,98 @@ TEST(EnglishWindow, ShowsNoChineseTextButTheLanguageChoice) {
       }
     }
     EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+TEST(EnglishWindow, AnAutomaticRunLogsInEnglish) {
+  const struct {
+    const char* chip;
+    bool stm8;
+    uint32_t bytes;
+    QStringList log;
+  } cases[] = {
+      {"STM8S105C6",
+       true,
+       32 * 1024,
+       {">Programming...", ">Chip: Programming succeeded.", ">Chip: Verifying flash data...",
+        ">Chip: Flash data verified.", ">Chip: Writing option bytes...",
+        ">Chip: Option bytes written."}},
+      {"STM32F103C8",
+       false,
+       64 * 1024,
+       {">Blank checking the chip...", ">Chip: The chip is blank.", ">Chip: Programming...",
+        ">Chip: Programming succeeded.", ">Chip: Verifying flash data...",
+        ">Chip: Flash data verified.", ">Chip: Writing option bytes...",
+        ">Chip: Option bytes written."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chip);
+    EnglishBench english;
+    WindowBench& bench = english.bench;
+    EXPECT_EQ(bench.Log().value(1), ">Found programmer: TARKONST8-PRG SIM 1.0.");
+    bench.ChooseChip(QString::fromLatin1(c.chip), c.stm8);
+    bench.LoadObjectFile(c.bytes);
+    const auto mark = bench.Log().size();
+    bench.Click("AutoSpdBtn");
+    bench.Run();
+    EXPECT_EQ(bench.LogSince(mark), c.log);
+    EXPECT_EQ(bench.StatusPanel(3), "Online counter: 1");
+    EXPECT_TRUE(bench.StatusPanel(0).startsWith("File checksum: 0x"))
+        << bench.StatusPanel(0).toStdString();
+    EXPECT_EQ(bench.Get<QProgressBar>("Gauge1")->property("gaugeColour").toString(), "blue");
+    EXPECT_TRUE(bench.boxes.empty());
+  }
+}
+
+TEST(EnglishWindow, ATimeoutSaysSo) {
+  EnglishBench english;
+  WindowBench& bench = english.bench;
+  bench.ChooseChip("STM8S105C6", true);
+  bench.LoadObjectFile(32 * 1024);
+  Faults faults;
+  faults.onlyRequest = 2;  // the second program block goes unanswered
+  faults.noReply = true;
+  bench.link.Programmer().SetFaults(faults);
+  bench.Click("SpdBtnProg");
+  bench.Run();
+  EXPECT_EQ(bench.Log().back(), ">Chip: Operation timed out.");
+  EXPECT_EQ(bench.Get<QProgressBar>("Gauge1")->property("gaugeColour").toString(), "red");
+  EXPECT_EQ(bench.engine().outcome(), OperationOutcome::TimedOut);
+}
+
+// A refused file is named with its line and reason, in English; the job stays not loaded and
+// the command that needs data says so in English too.
+TEST(EnglishWindow, ARefusedFileIsExplainedInEnglish) {
+  const struct {
+    const char* file;
+    QByteArray contents;
+    const char* logLine;  // the whole line, or its start when it ends in ": "
+  } cases[] = {
+      {"bad.hex", ":048000000102030472\n:04800400050607085E\n:04800800090A0B0CFF\n:00000001FF\n",
+       "Reading the file failed: bad.hex, line 3: "},
+      {"prog.xyz", QByteArray(16, '\x11'),
+       "Reading the file failed: the file format is not valid."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EnglishBench english;
+    WindowBench& bench = english.bench;
+    bench.Click("AutoSpdBtn");
+    EXPECT_EQ(bench.BoxTexts(), QStringList{"Please select and confirm the chip."});
+    bench.ChooseChip(QStringLiteral("STM8S105C6"), true);
+    const QString path = bench.WriteFile(QString::fromLatin1(c.file), c.contents);
+    const auto mark = bench.Log().size();
+    bench.WithFile(path, [&] { bench.Trigger("LoadObjectFile1"); });
+    EXPECT_EQ(bench.job().ObjectLoaded, 0);
+    const QStringList log = bench.LogSince(mark);
+    const QString expected = QString::fromLatin1(c.logLine);
+    const bool logged = std::any_of(log.begin(), log.end(), [&](const QString& line) {
+      return expected.endsWith(QLatin1String(": ")) ? line.startsWith(expected) : line == expected;
+    });
+    EXPECT_TRUE(logged) << log.join('|').toStdString();
+    bench.boxes.clear();
+    bench.Click("AutoSpdBtn");
+    EXPECT_EQ(bench.BoxTexts(), QStringList{"Please load an object file."});
   }
 }
 

@@ -1024,7 +1024,7 @@
     </message>
     <message>
         <source>请选择通讯口......</source>
-        <translation>Choose a port......</translation>
+        <translation>Select a serial port...</translation>
     </message>
     <message>
         <source>刷新列表</source>
@@ -1040,7 +1040,7 @@
     </message>
     <message>
         <source>请选择目标MCU的型号...</source>
-        <translation>Choose the target MCU...</translation>
+        <translation>Select the target MCU...</translation>
     </message>
     <message>
         <source>...</source>
@@ -1080,7 +1080,7 @@
     </message>
     <message>
         <source>允许写EEP数据。</source>
-        <translation>Write EEPROM data</translation>
+        <translation>Write EEPROM data.</translation>
     </message>
     <message>
         <source>ICP SWIM</source>
@@ -1468,7 +1468,7 @@
     </message>
     <message>
         <source>联机计数器：0</source>
-        <translation>Online count: 0</translation>
+        <translation>Online counter: 0</translation>
     </message>
     <message>
         <source>&gt;串口已设为低延迟模式，应答一到即交给程序。</source>
