@@ -59,6 +59,9 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
 
   WireCommands();
   m_files = std::make_unique<WindowFiles>(*this, m_engine, m_presenter, m_options.settingsFile);
+  m_journal = new WindowJournal(*this, m_engine, m_presenter, m_options.settingsFile);
+  m_presenter.SetEventListener(m_journal);
+  m_presenter.SetAutomaticRunGate([this] { return m_journal->AutomaticRunStarting(); });
   WireLink();
   WireSettings();
   WireFamilyAndChip();

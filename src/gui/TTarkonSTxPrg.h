@@ -16,6 +16,7 @@
 #include "gui/LinkGate.h"
 #include "gui/WindowPresenter.h"
 #include "gui/files/WindowFiles.h"
+#include "gui/journal/WindowJournal.h"
 
 class HexViewModel;
 class QLabel;
@@ -60,6 +61,8 @@ class TTarkonSTxPrg : public QMainWindow {
   TCHipSelectForm& ChipDialog() { return *m_chipDialog; }
   // The File menu's loads and saves, the project, drops and files named at start.
   WindowFiles& files() { return *m_files; }
+  // The production journal chosen in the File menu.
+  WindowJournal& journal() { return *m_journal; }
 
   void SpdBtnExitClick();
   void DevButtonClick();
@@ -91,6 +94,7 @@ class TTarkonSTxPrg : public QMainWindow {
   HexViewModel* m_flashModel = nullptr;
   HexViewModel* m_eepModel = nullptr;
   std::unique_ptr<WindowFiles> m_files;
+  WindowJournal* m_journal = nullptr;  // owned by the window
   bool m_started = false;
 };
 

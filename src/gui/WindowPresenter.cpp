@@ -104,8 +104,20 @@ QString WindowPresenter::ChooseFile(const FileDialogSetup& setup) {
 }
 
 void WindowPresenter::OnProgrammerConnected(const ProgrammerConnected& event) {
-  (void)event;
+  if (m_listener != nullptr) m_listener->OnProgrammerConnected(event);
   if (m_connectedHook) m_connectedHook();
+}
+
+void WindowPresenter::OnProgrammerLost(const ProgrammerLost& event) {
+  if (m_listener != nullptr) m_listener->OnProgrammerLost(event);
+}
+
+void WindowPresenter::OnOperationStarted(const OperationStarted& event) {
+  if (m_listener != nullptr) m_listener->OnOperationStarted(event);
+}
+
+bool WindowPresenter::AutomaticRunStarting() {
+  return !m_automaticRunGate || m_automaticRunGate();
 }
 
 void WindowPresenter::AppendLog(std::string_view line) {
@@ -258,6 +270,7 @@ void WindowPresenter::RefreshOptionPage(OptionPage page) {
 
 void WindowPresenter::OnOperationFinished(const OperationFinished& event) {
   if (m_operationFinished) m_operationFinished(event);
+  if (m_listener != nullptr) m_listener->OnOperationFinished(event);
 }
 
 void WindowPresenter::SetFocus(std::string_view control) {

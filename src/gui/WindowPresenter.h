@@ -54,6 +54,10 @@ class WindowPresenter : public Presenter {
     m_operationFinished = std::move(handler);
   }
   void SetChoiceHook(ChoiceHook hook) { m_choiceHook = std::move(hook); }
+  // The production journal: asked before every automatic run (false: it does not start), and
+  // told what the engine reports (the listener outlives this presenter's use of it).
+  void SetAutomaticRunGate(std::function<bool()> gate) { m_automaticRunGate = std::move(gate); }
+  void SetEventListener(EngineEvents* listener) { m_listener = listener; }
   // The four panels of StatusBar1.
   void SetStatusPanels(std::array<QLabel*, 4> panels) { m_panels = panels; }
   // The hexadecimal views' models, once the views have them.
@@ -99,6 +103,9 @@ class WindowPresenter : public Presenter {
   void SetPortList(const std::vector<std::string>& ports, int selected,
                    std::string_view text) override;
   void OnProgrammerConnected(const ProgrammerConnected& event) override;
+  void OnProgrammerLost(const ProgrammerLost& event) override;
+  void OnOperationStarted(const OperationStarted& event) override;
+  bool AutomaticRunStarting() override;
 
   // The control of that name, or null (controls of editor pages not built yet).
   QObject* Find(std::string_view name);
@@ -125,6 +132,8 @@ class WindowPresenter : public Presenter {
   HexViewRefresh m_refreshHexView;
   std::function<void(OptionPage)> m_optionPageShown;
   std::function<void(const OperationFinished&)> m_operationFinished;
+  std::function<bool()> m_automaticRunGate;
+  EngineEvents* m_listener = nullptr;
 };
 
 // "0x%0.2x"-style texts reach the widgets as UTF-8.

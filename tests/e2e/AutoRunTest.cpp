@@ -325,5 +325,51 @@ TEST(AutoRun, WithoutOnlineNumbersTheImageAndTheNumberStay) {
   EXPECT_EQ(bench.job().OnlineCount, 1);
 }
 
+// A front end that hands out the numbers (a production journal) is asked once the run's checks
+// have passed and before anything is sent: the number it puts in SNEdit is the chip's, and a
+// refusal keeps the run from starting.
+TEST(AutoRun, FrontEndSettlesTheNumberBeforeAnythingIsSent) {
+  for (const bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse ? "refused" : "numbered");
+    SimBench bench;
+    bench.Choose(true, "STM8S105C6");
+    bench.LoadPattern(32 * 1024);
+    Controls& controls = bench.controls();
+    controls.CheckBoxSN = true;
+    bench.engine.CheckBoxSNClick();
+    controls.ChkBoxPCSN = true;
+    int asked = 0;
+    std::size_t requestsWhenAsked = 0;
+    bench.presenter.automaticRunStarting = [&] {
+      ++asked;
+      requestsWhenAsked = bench.requests;
+      controls.SNEdit = "0x00C0FFEE";
+      return !refuse;
+    };
+    const std::size_t requests = bench.requests;
+    const Lines lines = bench.Do(&Engine::AutoSpdBtnClick);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(requestsWhenAsked, requests);
+    if (refuse) {
+      EXPECT_TRUE(lines.empty());
+      EXPECT_EQ(bench.requests, requests) << "nothing was sent";
+      EXPECT_EQ(bench.job().OperationActive, 0);
+      continue;
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), ">芯片 ：写Option Byte操作成功！");
+    const auto flash = bench.chip().Flash();
+    EXPECT_EQ((std::vector<uint8_t>(flash.begin() + 0x7FF0, flash.begin() + 0x7FF4)),
+              (std::vector<uint8_t>{0x00, 0xC0, 0xFF, 0xEE}));
+    EXPECT_EQ(controls.SNEdit, "0x00C0FFEF");
+  }
+  // Refused by its own checks first, the run does not ask.
+  SimBench bench;
+  int asked = 0;
+  bench.presenter.automaticRunStarting = [&] { return ++asked, true; };
+  bench.engine.AutoSpdBtnClick();
+  EXPECT_EQ(asked, 0);
+}
+
 }  // namespace
 }  // namespace tarkon

@@ -30,6 +30,8 @@ class RecordingPresenter : public Presenter {
   std::vector<OperationFinished> finished;
   std::vector<FileReport> filesLoaded;
   std::vector<FileReport> filesRefused;
+  // Asked before an automatic run collects its settings; unset: the run goes ahead.
+  std::function<bool()> automaticRunStarting;
   std::vector<std::string> yesNoQuestions;
   std::deque<bool> yesNoAnswers;  // No when none is queued
   int beeps = 0;
@@ -52,6 +54,9 @@ class RecordingPresenter : public Presenter {
   std::string portText;
 
   void AppendLog(std::string_view line) override { log.emplace_back(line); }
+  bool AutomaticRunStarting() override {
+    return automaticRunStarting ? automaticRunStarting() : true;
+  }
   void ShowInformation(std::string_view text) override { information.emplace_back(text); }
   void AskQuestion(Question question, std::string_view text) override {
     (void)question;

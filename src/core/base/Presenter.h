@@ -52,6 +52,11 @@ class Presenter : public EngineEvents {
     return false;
   }
   virtual void Beep() {}
+  // An automatic run has passed its checks and is about to collect its settings and send its
+  // first request. A front end that hands out the serial numbers itself (a production journal)
+  // puts the chip's number into SNEdit now. False keeps the run from starting: the front end
+  // has told the user why.
+  virtual bool AutomaticRunStarting() { return true; }
   // OpenDialog1 for an object file, opened when a project's object file has moved: the chosen
   // path, or empty when the user cancelled.
   virtual std::string ChooseObjectFile() { return {}; }

@@ -36,6 +36,7 @@ bool Engine::CommandPreconditions(Needs needs) {
 void Engine::AutoSpdBtnClick() {
   m_presenter.SetFocus(control::PanelBtns);  // finishes an edit in progress first
   if (!CommandPreconditions(Needs::ChipAndData)) return;
+  if (!m_presenter.AutomaticRunStarting()) return;
   if (!CollectSettings()) return;
   if (m_controls.ChkBoxPCSN && m_controls.CheckBoxSN) WriteSerialToImage(m_job.IsStm32);
   m_job.AutoRunActive = 1;

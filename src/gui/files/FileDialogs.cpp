@@ -79,6 +79,7 @@ QString RunFileDialog(QWidget* parent, const FileDialogSetup& setup) {
   dialog.setNameFilters(setup.filters);
   dialog.selectNameFilter(setup.filters.value(setup.selectedFilter));
   if (!setup.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(setup.defaultSuffix);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.confirmOverwrite);
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
   return chosen.isEmpty() ? QString() : chosen.first();

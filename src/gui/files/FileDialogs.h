@@ -18,6 +18,7 @@ struct FileDialogSetup {
   int selectedFilter = 0;
   QString defaultSuffix;  // appended to a typed name without an extension
   bool save = false;
+  bool confirmOverwrite = true;  // a save dialog asks before an existing file is chosen
 };
 
 // OpenDialog1: object, EEPROM and option-byte files (and a project's moved object file).

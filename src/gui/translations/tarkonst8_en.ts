@@ -1530,4 +1530,55 @@
         <translation>&gt; Load Object File: %1</translation>
     </message>
 </context>
+<context>
+    <name>tarkon::WindowJournal</name>
+    <message>
+        <source>Production Journal</source>
+        <translation>Production Journal</translation>
+    </message>
+    <message>
+        <source>Production Journals (*.db)</source>
+        <translation>Production Journals (*.db)</translation>
+    </message>
+    <message>
+        <source>All Files (*)</source>
+        <translation>All Files (*)</translation>
+    </message>
+    <message>
+        <source>Production &amp;Journal...</source>
+        <translation>Production &amp;Journal...</translation>
+    </message>
+    <message>
+        <source>Stop Recording in the Journal</source>
+        <translation>Stop Recording in the Journal</translation>
+    </message>
+    <message>
+        <source>The production journal cannot be changed while an automatic run is under way.</source>
+        <translation>The production journal cannot be changed while an automatic run is under way.</translation>
+    </message>
+    <message>
+        <source>&gt;生产日志：%1</source>
+        <translation>&gt;Production journal: %1</translation>
+    </message>
+    <message>
+        <source>Recording cannot stop while an automatic run is under way.</source>
+        <translation>Recording cannot stop while an automatic run is under way.</translation>
+    </message>
+    <message>
+        <source>%1 The automatic run stops before this chip.</source>
+        <translation>%1 The automatic run stops before this chip.</translation>
+    </message>
+    <message>
+        <source>%1 The automatic run stops before the next chip.</source>
+        <translation>%1 The automatic run stops before the next chip.</translation>
+    </message>
+    <message>
+        <source>日志合格数：%1</source>
+        <translation>Journal passed: %1</translation>
+    </message>
+    <message>
+        <source>日志合格数：?</source>
+        <translation>Journal passed: ?</translation>
+    </message>
+</context>
 </TS>

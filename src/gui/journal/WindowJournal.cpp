@@ -1,0 +1,241 @@
+#include "gui/journal/WindowJournal.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "core/base/ControlNames.h"
+#include "core/base/Format.h"
+#include "core/base/Numbers.h"
+#include "core/engine/Engine.h"
+#include "gui/WindowPresenter.h"
+#include "gui/WindowSettings.h"
+#include "gui/files/FileDialogs.h"
+
+namespace tarkon {
+namespace {
+
+const char* const kKeyJournal = "journal/path";
+
+FileDialogSetup JournalDialog() {
+  FileDialogSetup setup{
+      control::OpenDialogJournal,
+      WindowJournal::tr("Production Journal"),
+      {WindowJournal::tr("Production Journals (*.db)"), WindowJournal::tr("All Files (*)")},
+      0,
+      QStringLiteral("db"),
+      true};
+  // An existing journal is recorded into, not replaced.
+  setup.confirmOverwrite = false;
+  return setup;
+}
+
+}  // namespace
+
+WindowJournal::WindowJournal(QMainWindow& window, Engine& engine, WindowPresenter& presenter,
+                             QString settingsFile)
+    : QObject(&window),
+      m_window(window),
+      m_engine(engine),
+      m_presenter(presenter),
+      m_settingsFile(std::move(settingsFile)) {
+  auto* fileMenu = m_window.findChild<QMenu*>(QString::fromLatin1(control::File1));
+  auto* exit = m_window.findChild<QAction*>(QString::fromLatin1(control::Exit1));
+  if (fileMenu != nullptr) {
+    auto* choose = new QAction(tr("Production &Journal..."), fileMenu);
+    choose->setObjectName(QString::fromLatin1(control::ChooseJournal1));
+    m_stopItem = new QAction(tr("Stop Recording in the Journal"), fileMenu);
+    m_stopItem->setObjectName(QString::fromLatin1(control::StopJournal1));
+    fileMenu->insertAction(exit, choose);
+    fileMenu->insertAction(exit, m_stopItem);
+    fileMenu->insertSeparator(exit);
+    connect(choose, &QAction::triggered, this, [this] { ChooseJournal1Click(); });
+    connect(m_stopItem, &QAction::triggered, this, [this] { StopJournal1Click(); });
+  }
+  // Beside the online counter, StatusBar1's last panel.
+  auto* statusBar = m_window.findChild<QStatusBar*>(QString::fromLatin1(control::StatusBar1));
+  if (statusBar == nullptr) statusBar = m_window.statusBar();
+  m_countLabel = new QLabel(statusBar);
+  m_countLabel->setObjectName(QString::fromLatin1(control::JournalCountLabel));
+  m_countLabel->setMinimumWidth(140);
+  m_countLabel->setFrameShape(QFrame::StyledPanel);
+  m_countLabel->setFrameShadow(QFrame::Sunken);
+  statusBar->addWidget(m_countLabel);
+  // A journal set in an earlier run is recorded into again. One that cannot be opened now
+  // stays set: the next automatic run says why and does not start.
+  SetJournal(OpenWindowSettings(m_settingsFile)->value(kKeyJournal).toString());
+}
+
+WindowJournal::~WindowJournal() = default;
+
+void WindowJournal::SetJournal(const QString& path) {
+  m_journal.reset();
+  m_path = path;
+  if (!m_path.isEmpty()) {
+    std::string error;
+    OpenJournal(error);
+  }
+  if (m_stopItem != nullptr) m_stopItem->setEnabled(!m_path.isEmpty());
+  ShowCount();
+}
+
+bool WindowJournal::OpenJournal(std::string& error) {
+  m_journal = journal::Journal::Open(m_path.toStdString(), error);
+  return m_journal != nullptr;
+}
+
+bool WindowJournal::RunUnderWay() const {
+  return m_attempt && m_attemptStarted && m_engine.job().OperationActive != 0;
+}
+
+void WindowJournal::ChooseJournal1Click() {
+  if (RunUnderWay()) {
+    m_presenter.Box(BoxKind::Information,
+                    tr("The production journal cannot be changed while an automatic run is "
+                       "under way."));
+    return;
+  }
+  const QString chosen = m_presenter.ChooseFile(JournalDialog());
+  if (chosen.isEmpty()) return;
+  std::string error;
+  if (!journal::Journal::Open(chosen.toStdString(), error)) {
+    m_presenter.Box(BoxKind::Information, QString::fromStdString(error));
+    return;
+  }
+  if (m_attempt) FinishAttempt(journal::ChipResult::Failed, 0);  // reserved, never started
+  const QString path = QFileInfo(chosen).absoluteFilePath();
+  OpenWindowSettings(m_settingsFile)->setValue(kKeyJournal, path);
+  SetJournal(path);
+  m_presenter.AppendLog(tr(">生产日志：%1").arg(path).toStdString());
+}
+
+void WindowJournal::StopJournal1Click() {
+  if (RunUnderWay()) {
+    m_presenter.Box(BoxKind::Information,
+                    tr("Recording cannot stop while an automatic run is under way."));
+    return;
+  }
+  if (m_attempt) FinishAttempt(journal::ChipResult::Failed, 0);
+  OpenWindowSettings(m_settingsFile)->remove(kKeyJournal);
+  SetJournal(QString());
+}
+
+bool WindowJournal::SettleSequence(std::string& error) {
+  const Controls& controls = m_engine.controls();
+  const auto typed = ParseInteger64(controls.SNEdit);
+  const auto step = ParseInteger64(controls.GainEdit);
+  if (!typed || !step) return true;  // the engine refuses the texts itself
+  const auto sequence = m_journal->CurrentSequence(error);
+  if (!error.empty()) return false;
+  // The first chip seeds the sequence with the number shown; a number typed above the
+  // journal's next moves it on; one below is never handed out again.
+  std::optional<uint32_t> first;
+  if (!sequence || static_cast<uint32_t>(*typed) > sequence->next) {
+    first = static_cast<uint32_t>(*typed);
+  }
+  if (sequence && !first && sequence->step == static_cast<uint32_t>(*step)) return true;
+  return m_journal->SetSequence(first, static_cast<uint32_t>(*step), error);
+}
+
+bool WindowJournal::AutomaticRunStarting() {
+  if (m_path.isEmpty()) return true;
+  // A number reserved for a run that then did not start goes to no chip.
+  if (m_attempt) FinishAttempt(journal::ChipResult::Failed, 0);
+  Controls& controls = m_engine.controls();
+  const bool numbered = controls.ChkBoxPCSN && controls.CheckBoxSN;
+  std::string error;
+  std::optional<journal::Journal::Started> started;
+  if ((m_journal || OpenJournal(error)) && (!numbered || SettleSequence(error))) {
+    journal::ChipStart start;
+    start.port = m_engine.job().PortName;
+    start.programmer = m_programmer;
+    start.chip = controls.MCUNameEdit;
+    start.objectFile =
+        QFileInfo(QString::fromStdString(controls.ObjectFilePath)).fileName().toStdString();
+    start.flashChecksum = m_engine.job().FlashSum;
+    start.eepromChecksum = m_engine.job().EepSum;
+    started = m_journal->BeginChip(start, numbered, error);
+  }
+  if (!started) {
+    m_presenter.Box(
+        BoxKind::Information,
+        tr("%1 The automatic run stops before this chip.").arg(QString::fromStdString(error)));
+    return false;
+  }
+  m_attempt = started->id;
+  m_attemptStarted = false;
+  m_lineDropped = false;
+  if (started->serial) {
+    controls.SNEdit =
+        controls.ChkBoxSNDP ? Format("%u", *started->serial) : Format("0x%08X", *started->serial);
+    m_presenter.SetControlText(control::SNEdit, controls.SNEdit);
+  }
+  return true;
+}
+
+void WindowJournal::OnProgrammerConnected(const ProgrammerConnected& event) {
+  m_programmer = event.model;
+}
+
+void WindowJournal::OnProgrammerLost(const ProgrammerLost& event) {
+  (void)event;
+  if (m_attempt && m_attemptStarted) m_lineDropped = true;
+}
+
+void WindowJournal::OnOperationStarted(const OperationStarted& event) {
+  (void)event;
+  if (!m_attempt || m_attemptStarted) return;
+  if (m_engine.job().AutoRunActive != 0) {
+    m_attemptStarted = true;
+  } else {
+    FinishAttempt(journal::ChipResult::Failed, 0);  // the reserved chip's run never came
+  }
+}
+
+void WindowJournal::OnOperationFinished(const OperationFinished& event) {
+  if (!m_attempt || !m_attemptStarted) return;
+  if (m_lineDropped) {
+    FinishAttempt(journal::ChipResult::LineDropped, 0);
+  } else if (event.outcome == OperationOutcome::Succeeded) {
+    FinishAttempt(journal::ChipResult::Passed, 0);
+  } else if (event.outcome == OperationOutcome::TimedOut) {
+    FinishAttempt(journal::ChipResult::TimedOut, 0);
+  } else {
+    FinishAttempt(journal::ChipResult::Failed, event.resultCode);
+  }
+}
+
+void WindowJournal::FinishAttempt(journal::ChipResult result, int resultCode) {
+  const int64_t id = *m_attempt;
+  m_attempt.reset();
+  m_attemptStarted = false;
+  std::string error;
+  if (m_journal && m_journal->FinishChip(id, result, resultCode, error)) {
+    ShowCount();
+    return;
+  }
+  // Said once the engine's report has been handled; the next run's reservation fails too
+  // and stops it.
+  const QString text =
+      tr("%1 The automatic run stops before the next chip.").arg(QString::fromStdString(error));
+  QTimer::singleShot(0, this, [this, text] { m_presenter.Box(BoxKind::Information, text); });
+}
+
+void WindowJournal::ShowCount() {
+  m_countLabel->setVisible(!m_path.isEmpty());
+  m_countLabel->setToolTip(m_path);
+  if (m_path.isEmpty()) return;
+  int passed = -1;
+  if (m_journal) {
+    std::string error;
+    const auto attempts = m_journal->Attempts(error);
+    if (error.empty()) passed = journal::Summarize(attempts).passed;
+  }
+  m_countLabel->setText(passed >= 0 ? tr("日志合格数：%1").arg(passed) : tr("日志合格数：?"));
+}
+
+}  // namespace tarkon

@@ -1,0 +1,72 @@
+// The window's production journal. Chosen (or created) in the File menu and remembered in the
+// window's settings; while one is set every automatic run is recorded in it, the chip's online
+// serial number is reserved there before its data is sent (never handed out twice, also across
+// processes and crashes), and StatusBar1 shows the journal's count of passed chips beside the
+// online counter. A journal that cannot be written stops the next automatic run with a box.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/base/EngineEvents.h"
+#include "journal/ProductionJournal.h"
+
+class QAction;
+class QLabel;
+class QMainWindow;
+
+namespace tarkon {
+
+class Engine;
+class WindowPresenter;
+
+class WindowJournal : public QObject, public EngineEvents {
+  Q_OBJECT
+
+ public:
+  WindowJournal(QMainWindow& window, Engine& engine, WindowPresenter& presenter,
+                QString settingsFile);
+  ~WindowJournal() override;
+
+  // The File menu's two items: a file dialog for the journal, and the end of recording.
+  void ChooseJournal1Click();
+  void StopJournal1Click();
+  // The journal recorded into (empty: none).
+  const QString& path() const { return m_path; }
+
+  // An automatic run is about to start: its chip is entered and its number reserved. False,
+  // after a box that says why: the run must not start.
+  bool AutomaticRunStarting();
+
+  // EngineEvents, passed on by the presenter.
+  void OnProgrammerConnected(const ProgrammerConnected& event) override;
+  void OnProgrammerLost(const ProgrammerLost& event) override;
+  void OnOperationStarted(const OperationStarted& event) override;
+  void OnOperationFinished(const OperationFinished& event) override;
+
+ private:
+  void SetJournal(const QString& path);
+  bool OpenJournal(std::string& error);
+  bool SettleSequence(std::string& error);
+  void FinishAttempt(journal::ChipResult result, int resultCode);
+  bool RunUnderWay() const;
+  void ShowCount();
+
+  QMainWindow& m_window;
+  Engine& m_engine;
+  WindowPresenter& m_presenter;
+  QString m_settingsFile;
+  QString m_path;
+  std::unique_ptr<journal::Journal> m_journal;
+  std::string m_programmer;          // the model the connected programmer reported
+  QLabel* m_countLabel = nullptr;    // owned by StatusBar1
+  QAction* m_stopItem = nullptr;     // owned by the File menu
+  std::optional<int64_t> m_attempt;  // the chip whose number is reserved
+  bool m_attemptStarted = false;
+  bool m_lineDropped = false;
+};
+
+}  // namespace tarkon
