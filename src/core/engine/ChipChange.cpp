@@ -109,14 +109,8 @@ void Engine::MCUNameEditChange() {
   if (m_job.ObjectLoaded) {
     SelectShownRange();
     ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd, m_language);
-    ShowFlashAndEepViews();
-    const auto first = static_cast<int32_t>(m_job.ChipEepStart);
-    const auto last = static_cast<int32_t>(m_job.ChipEepEnd);
-    if (m_job.IsStm32) {
-      ShowStm32EepView(m_job, m_presenter, first, last);
-    } else {
-      ShowStm8EepView(m_job, m_presenter, first, last);
-    }
+    ShowFlashView();
+    ShowEepView();
     m_presenter.ShowPage(control::ChipSett);
   }
 }

@@ -240,7 +240,8 @@ class Engine {
   bool EepEnabledWithData() const;
   // Writes the first frameLength bytes of TxFrame to the link.
   void Transmit(uint16_t frameLength);
-  void ShowFlashAndEepViews();
+  void ShowFlashView();
+  void ShowEepView();
   void ShowSizeLabels();
 
   Link& m_link;

@@ -139,11 +139,21 @@ void Engine::CompareOtp(uint8_t code) {
   EndVerify();
 }
 
-void Engine::ShowFlashAndEepViews() {
+void Engine::ShowFlashView() {
   if (m_job.IsStm32) {
     ShowStm32FlashView(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
   } else {
     ShowStm8FlashView(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd);
+  }
+}
+
+void Engine::ShowEepView() {
+  const auto first = static_cast<int32_t>(m_job.ChipEepStart);
+  const auto last = static_cast<int32_t>(m_job.ChipEepEnd);
+  if (m_job.IsStm32) {
+    ShowStm32EepView(m_job, m_presenter, first, last);
+  } else {
+    ShowStm8EepView(m_job, m_presenter, first, last);
   }
 }
 
@@ -165,7 +175,7 @@ void Engine::StoreFlashBlock() {
   if (!m_job.OtpLoaded) {
     m_job.OtpLoaded = 1;
     m_job.ObjectLoaded = 1;
-    ShowFlashAndEepViews();
+    ShowFlashView();
     ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd, m_language);
   }
 }
@@ -182,15 +192,9 @@ void Engine::StoreEepBlock() {
   if (!m_job.OtpLoaded) {
     m_job.OtpLoaded = 1;
     m_job.ObjectLoaded = 1;
-    ShowFlashAndEepViews();
+    ShowFlashView();
     ReportRangesAndChecksums(m_job, m_presenter, m_job.RangeStart, m_job.RangeEnd, m_language);
-    const auto first = static_cast<int32_t>(m_job.ChipEepStart);
-    const auto last = static_cast<int32_t>(m_job.ChipEepEnd);
-    if (m_job.IsStm32) {
-      ShowStm32EepView(m_job, m_presenter, first, last);
-    } else {
-      ShowStm8EepView(m_job, m_presenter, first, last);
-    }
+    ShowEepView();
   }
 }
 
