@@ -1,33 +1,28 @@
-// The commands of tarkonst8-cli. Each one is small: it drives the engine through a Session
-// and turns the result into an exit status.
+// The commands of tarkonst8-cli that need no programmer: they read and write files and the
+// catalogue, and run in the command-line program itself. The rest (cli/link/LinkCommands.h)
+// run in the program that drives the serial line.
 #pragma once
 
-#include "cli/ChipJournal.h"
+#include <string>
+#include <string_view>
+
 #include "cli/CliOptions.h"
 #include "cli/ExitStatus.h"
 #include "cli/RunReport.h"
-#include "cli/Session.h"
+#include "core/base/JobState.h"
 
 namespace tarkon::cli {
 
-// Commands that need no programmer. Each records what it found in the report (--json).
-ExitStatus RunPorts(const CliOptions& options, RunReport& report);
+// Each records what it found in the report (--json).
 ExitStatus RunChips(const CliOptions& options, RunReport& report);
 ExitStatus RunConvert(const CliOptions& options, RunReport& report);
 ExitStatus RunInfo(const CliOptions& options, RunReport& report);
 ExitStatus RunJournal(const CliOptions& options, RunReport& report);
 
-// Commands run on a connected session whose job is set up.
-ExitStatus RunIdentify(Session& session, RunReport& report);
-// With a journal every chip is recorded in it (and numbered from it).
-ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& report,
-                   ChipJournal* journal);
-// auto on several ports at once (IsGangRun): sets up, connects and runs its own sessions.
-ExitStatus RunGang(const CliOptions& options, RunReport& report);
-ExitStatus RunRead(Session& session, const CliOptions& options, RunReport& report);
-// download, blank, erase, program, verify, read-options, write-options, write-otp,
-// verify-otp, chip-id.
-ExitStatus RunOperation(Session& session, const CliOptions& options, RunReport& report);
+// Whether the command is one of the above: convert, info, chips or journal.
+bool IsFileCommand(std::string_view command);
+// Runs a file command (IsFileCommand).
+ExitStatus RunFileCommand(const CliOptions& options, RunReport& report);
 
 // Whether the command needs a chip, and whether it needs an object file. Checked before the
 // programmer is contacted.

@@ -12,12 +12,12 @@ using Loader = FileReport (*)(Engine&, const std::filesystem::path&);
 
 // Runs a loader; a refusal becomes one line on stderr that names the file and carries the
 // loader's reason.
-ExitStatus Load(Session& session, Loader load, const char* what, const std::string& path) {
+ExitStatus Load(Engine& engine, CliPresenter& out, Loader load, const char* what,
+                const std::string& path) {
   if (path.empty()) return ExitStatus::Success;
-  CliPresenter& out = session.presenter();
   out.ClearMessages();
   out.HoldMessages(true);
-  const FileReport loaded = load(session.engine(), path);
+  const FileReport loaded = load(engine, path);
   out.HoldMessages(false);
   if (loaded) return ExitStatus::Success;
   const std::string& reason = loaded.reason;
@@ -28,7 +28,7 @@ ExitStatus Load(Session& session, Loader load, const char* what, const std::stri
 
 }  // namespace
 
-ExitStatus LoadDataFiles(Session& session, const CliOptions& options) {
+ExitStatus LoadDataFiles(Engine& engine, CliPresenter& out, const CliOptions& options) {
   // The object file first: its load refills the image the EEPROM and OTP data overlay.
   const struct {
     Loader load;
@@ -41,7 +41,7 @@ ExitStatus LoadDataFiles(Session& session, const CliOptions& options) {
       {&LoadOptionByteFile, "option-byte file", options.optionFile},
   };
   for (const auto& file : files) {
-    const ExitStatus status = Load(session, file.load, file.what, file.path);
+    const ExitStatus status = Load(engine, out, file.load, file.what, file.path);
     if (status != ExitStatus::Success) return status;
   }
   return ExitStatus::Success;

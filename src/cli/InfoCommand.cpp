@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/JobSetup.h"
 #include "cli/ObjectFileFormat.h"
+#include "cli/OfflineJob.h"
 #include "core/base/Format.h"
 #include "core/engine/DataFiles.h"
 
@@ -93,7 +94,7 @@ uint32_t ChipBinaryBase(const std::string& file, bool stm32) {
   return FileKindOf(file) == FileKind::Bin ? kStm8BinaryAddress : 0;
 }
 
-ExitStatus Inspect(Session& session, const CliOptions& options, RunReport& report) {
+ExitStatus Inspect(OfflineJob& offline, const CliOptions& options, RunReport& report) {
   const std::string& file = options.files[0];
   const auto format = InputFormatOf(file);
   if (!format) {
@@ -115,9 +116,9 @@ ExitStatus Inspect(Session& session, const CliOptions& options, RunReport& repor
   if (withChip) {
     CliOptions job = options;
     job.objectFile = file;
-    const ExitStatus status = SetUpJob(session, job);
+    const ExitStatus status = SetUpJob(offline.engine(), offline.presenter(), job);
     if (status != ExitStatus::Success) return status;
-    base = ChipBinaryBase(file, session.engine().job().IsStm32 != 0);
+    base = ChipBinaryBase(file, offline.engine().job().IsStm32 != 0);
   }
 
   SparseImage image;
@@ -149,8 +150,8 @@ ExitStatus Inspect(Session& session, const CliOptions& options, RunReport& repor
   }
   if (!withChip) return ExitStatus::Success;
 
-  const JobState& job = session.engine().job();
-  const std::string chip = session.engine().controls().MCUNameEdit;
+  const JobState& job = offline.engine().job();
+  const std::string chip = offline.engine().controls().MCUNameEdit;
   std::vector<Span> areas = {{job.ChipFlashStart, job.ChipFlashEnd}};
   if (job.EepSize != 0) areas.push_back({job.ChipEepStart, job.ChipEepEnd});
   const std::vector<Span> outside = OutsideOf(ranges, areas);
@@ -196,11 +197,11 @@ ExitStatus Inspect(Session& session, const CliOptions& options, RunReport& repor
 }  // namespace
 
 ExitStatus RunInfo(const CliOptions& options, RunReport& report) {
-  Session session(false, false);
+  OfflineJob offline;
   // The engine's log repeats in Chinese what info shows; the errors still go to stderr.
-  session.presenter().SetLogStream(nullptr);
-  const ExitStatus status = Inspect(session, options, report);
-  report.AddErrors(session.presenter().errors());
+  offline.presenter().SetLogStream(nullptr);
+  const ExitStatus status = Inspect(offline, options, report);
+  report.AddErrors(offline.presenter().errors());
   return status;
 }
 

@@ -18,8 +18,7 @@ std::string Upper(std::string text) {
   return text;
 }
 
-ExitStatus ChooseChip(Session& session, const CliOptions& options) {
-  CliPresenter& out = session.presenter();
+ExitStatus ChooseChip(Engine& engine, CliPresenter& out, const CliOptions& options) {
   if (options.chip.empty()) {
     out.Error("The command " + options.command + " needs a chip: give --chip NAME or --project.");
     return ExitStatus::Usage;
@@ -34,7 +33,6 @@ ExitStatus ChooseChip(Session& session, const CliOptions& options) {
     out.Error("The family of chip " + options.chip + " is not clear: give --family stm8 or stm32.");
     return ExitStatus::Usage;
   }
-  Engine& engine = session.engine();
   engine.SelectFamily(stm8, true);
   if (!engine.ChooseChip(options.chip)) {
     out.Error("The chip " + options.chip + " is not in the " + (stm8 ? "STM8" : "STM32") +
@@ -44,13 +42,12 @@ ExitStatus ChooseChip(Session& session, const CliOptions& options) {
   return ExitStatus::Success;
 }
 
-ExitStatus ApplySettings(Session& session, const CliOptions& options) {
-  Engine& engine = session.engine();
+ExitStatus ApplySettings(Engine& engine, CliPresenter& out, const CliOptions& options) {
   Controls& controls = engine.controls();
   if (options.voltageItem) {
     // The STM32L1 line works at 3.3 V only: the window disables the choice.
     if (IsStm32L1(engine.job().SeriesCode) && engine.job().IsStm32 && *options.voltageItem != 0) {
-      session.presenter().Error("STM32L1 chips are programmed at 3.3 V only.");
+      out.Error("STM32L1 chips are programmed at 3.3 V only.");
       return ExitStatus::Usage;
     }
     engine.SelectRadioGpVolt(*options.voltageItem);
@@ -80,20 +77,19 @@ ExitStatus ApplySettings(Session& session, const CliOptions& options) {
 
 }  // namespace
 
-ExitStatus SetUpJob(Session& session, const CliOptions& options) {
-  CliPresenter& out = session.presenter();
-  ExitStatus status =
-      options.project.empty() ? ChooseChip(session, options) : LoadProject(session, options);
-  if (status == ExitStatus::Success) status = LoadDataFiles(session, options);
-  if (status == ExitStatus::Success) status = ApplySettings(session, options);
+ExitStatus SetUpJob(Engine& engine, CliPresenter& out, const CliOptions& options) {
+  ExitStatus status = options.project.empty() ? ChooseChip(engine, out, options)
+                                              : LoadProject(engine, out, options);
+  if (status == ExitStatus::Success) status = LoadDataFiles(engine, out, options);
+  if (status == ExitStatus::Success) status = ApplySettings(engine, out, options);
   if (status != ExitStatus::Success) return status;
 
-  const JobState& job = session.engine().job();
+  const JobState& job = engine.job();
   // A serial number that would not reach the chip whole stops here, before the programmer is
   // contacted; a project's own settings were checked as it loaded.
-  if (session.engine().controls().CheckBoxSN) {
+  if (engine.controls().CheckBoxSN) {
     const SerialNumberCheck check =
-        CheckSerialNumberSettings(job, session.engine().controls(), session.engine().language());
+        CheckSerialNumberSettings(job, engine.controls(), engine.language());
     if (check.field != SerialField::None) {
       out.Error("The serial-number settings cannot be used: " + check.problem);
       const bool fromOptions = options.serialNumber || options.serialStep ||
@@ -122,7 +118,7 @@ ExitStatus SetUpJob(Session& session, const CliOptions& options) {
                  "the chip %s, the first at 0x%08llX; they would not be programmed. "
                  "Nothing was sent; give --allow-outside to program the rest anyway.",
                  file.file.c_str(), static_cast<unsigned long long>(file.outsideBytes),
-                 session.engine().controls().MCUNameEdit.c_str(),
+                 engine.controls().MCUNameEdit.c_str(),
                  static_cast<unsigned long long>(file.firstOutside)));
       return ExitStatus::BadInput;
     }
@@ -141,8 +137,7 @@ ExitStatus SetUpJob(Session& session, const CliOptions& options) {
     return ExitStatus::Usage;
   }
   if (!options.saveEeprom.empty() && job.EepSize == 0) {
-    out.Error("The chip " + session.engine().controls().MCUNameEdit +
-              " has no data EEPROM to save.");
+    out.Error("The chip " + engine.controls().MCUNameEdit + " has no data EEPROM to save.");
     return ExitStatus::Usage;
   }
   return ExitStatus::Success;

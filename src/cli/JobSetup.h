@@ -4,18 +4,19 @@
 #pragma once
 
 #include "cli/CliOptions.h"
+#include "cli/CliPresenter.h"
 #include "cli/ExitStatus.h"
-#include "cli/Session.h"
+#include "core/engine/Engine.h"
 
 namespace tarkon::cli {
 
-ExitStatus SetUpJob(Session& session, const CliOptions& options);
+ExitStatus SetUpJob(Engine& engine, CliPresenter& out, const CliOptions& options);
 
 // The data files of the command line (object, EEPROM, OTP, option bytes) loaded with the
 // core's loaders. BadInput, after a one-line error naming the file, when one is refused.
-ExitStatus LoadDataFiles(Session& session, const CliOptions& options);
+ExitStatus LoadDataFiles(Engine& engine, CliPresenter& out, const CliOptions& options);
 
 // The project file of --project: family, chip, settings, object file and option bytes.
-ExitStatus LoadProject(Session& session, const CliOptions& options);
+ExitStatus LoadProject(Engine& engine, CliPresenter& out, const CliOptions& options);
 
 }  // namespace tarkon::cli

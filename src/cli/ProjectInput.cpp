@@ -4,13 +4,12 @@
 
 namespace tarkon::cli {
 
-ExitStatus LoadProject(Session& session, const CliOptions& options) {
-  CliPresenter& out = session.presenter();
+ExitStatus LoadProject(Engine& engine, CliPresenter& out, const CliOptions& options) {
   out.ClearMessages();
   out.ClearEvents();
   const std::string& path = options.project;
   out.HoldMessages(true);
-  const FileReport loaded = LoadProjectFile(session.engine(), path);
+  const FileReport loaded = LoadProjectFile(engine, path);
   out.HoldMessages(false);
   if (!loaded) {
     const std::string reason = loaded.reason.empty() ? "" : ": " + loaded.reason;
@@ -18,7 +17,7 @@ ExitStatus LoadProject(Session& session, const CliOptions& options) {
     return ExitStatus::BadInput;
   }
   // The object file the project names: --file may stand in for it.
-  if (session.engine().job().ObjectLoaded || !options.objectFile.empty()) {
+  if (engine.job().ObjectLoaded || !options.objectFile.empty()) {
     return ExitStatus::Success;
   }
   // The project's object file reported its own load, just before the project's report.

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "cli/Session.h"
-
 namespace tarkon::cli {
 
 std::string OutcomeOf(ExitStatus status) {
@@ -37,11 +35,9 @@ void RunReport::AddErrors(const std::vector<std::string>& errors) {
   m_errors.insert(m_errors.end(), errors.begin(), errors.end());
 }
 
-void RunReport::RecordOperation(Session& session) {
-  m_operationSeconds += session.lastRunSeconds();
-  if (const auto& finished = session.presenter().finished()) {
-    m_resultCode = finished->resultCode;
-  }
+void RunReport::RecordOperation(double seconds, const std::optional<OperationFinished>& finished) {
+  m_operationSeconds += seconds;
+  if (finished) m_resultCode = finished->resultCode;
 }
 
 std::string RunReport::Finish(ExitStatus status, double totalSeconds) const {

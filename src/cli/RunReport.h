@@ -4,15 +4,15 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/ExitStatus.h"
+#include "core/base/EngineEvents.h"
 
 namespace tarkon::cli {
-
-class Session;
 
 // The outcome word of an exit status: "passed", "usage-error", "no-programmer", "timeout",
 // "failed", "bad-input" or "interrupted".
@@ -28,8 +28,9 @@ class RunReport {
   void Error(std::string_view line);
   // Errors already written to stderr by a session, recorded for the document.
   void AddErrors(const std::vector<std::string>& errors);
-  // The end of the operation the session ran last: its result code and duration.
-  void RecordOperation(Session& session);
+  // The end of the operation a session ran last: its duration and, when it said how it ended,
+  // its result code.
+  void RecordOperation(double seconds, const std::optional<OperationFinished>& finished);
   // The result code the document shows, when several operations ran at once.
   void SetResultCode(int code) { m_resultCode = code; }
   // Adds the time of an operation to the total the document shows.

@@ -12,9 +12,15 @@ constexpr const char* kSimulatorName = "tarkonst8-sim";
 constexpr int kStartLimitMs = 5000;
 constexpr int kGraceMs = 300;
 
+// Next to this program (the build tree, and the programs installed in bin); from the command
+// line's link program in libexec, the bin folder of the same installation; then PATH.
 QString FindSimulator() {
-  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kSimulatorName);
-  if (QFileInfo(beside).isExecutable()) return beside;
+  const QDir folder(QCoreApplication::applicationDirPath());
+  for (const QString& place :
+       {folder.filePath(kSimulatorName),
+        folder.filePath(QStringLiteral(TARKON_BIN_FROM_LIBEXEC "/") + kSimulatorName)}) {
+    if (QFileInfo(place).isExecutable()) return QDir::cleanPath(place);
+  }
   return QStandardPaths::findExecutable(kSimulatorName);
 }
 

@@ -1,4 +1,4 @@
-#include "cli/GangPorts.h"
+#include "cli/link/GangPorts.h"
 
 #include <unistd.h>
 
@@ -55,7 +55,7 @@ ExitStatus SetUpGang(std::vector<GangPort>& ports, const CliOptions& options,
     CliPresenter& out = port.session->presenter();
     // The same files and settings give every session the same lines: show them once.
     out.SetLogStream(i == 0 ? logStream : nullptr);
-    const ExitStatus setUp = SetUpJob(*port.session, options);
+    const ExitStatus setUp = SetUpJob(port.session->engine(), out, options);
     if (setUp != ExitStatus::Success) return setUp;
     out.SetLogStream(logStream);
     out.SetPrefix("[" + port.label + "] ");

@@ -10,7 +10,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/ExitStatus.h"
-#include "cli/Session.h"
+#include "cli/link/Session.h"
 #include "journal/ProductionJournal.h"
 
 namespace tarkon::cli {

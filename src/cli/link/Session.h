@@ -11,7 +11,7 @@
 
 #include "cli/CliPresenter.h"
 #include "cli/ExitStatus.h"
-#include "cli/HeldLink.h"
+#include "cli/link/HeldLink.h"
 #include "core/engine/Engine.h"
 #include "transport/SerialLink.h"
 

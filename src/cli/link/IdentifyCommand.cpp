@@ -1,5 +1,5 @@
 // identify: the connection alone; the engine has logged the programmer's name and settings.
-#include "cli/Commands.h"
+#include "cli/link/LinkCommands.h"
 
 namespace tarkon::cli {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "cli/Commands.h"
-#include "cli/InterruptSignal.h"
-#include "cli/OperatorPrompt.h"
+#include "cli/link/InterruptSignal.h"
+#include "cli/link/LinkCommands.h"
+#include "cli/link/OperatorPrompt.h"
 #include "core/base/Format.h"
 
 namespace tarkon::cli {
@@ -52,7 +52,7 @@ ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& repor
     const std::string serial = engine.controls().SNEdit;
     const ExitStatus status = session.Run([&engine] { engine.AutoSpdBtnClick(); });
     if (journal && !journal->FinishChip(session, status)) journalFailed = true;
-    report.RecordOperation(session);
+    report.RecordOperation(session.lastRunSeconds(), session.presenter().finished());
     nlohmann::json run = {{"chip", chip},
                           {"result", OutcomeOf(status)},
                           {"exitStatus", ToExitCode(status)},

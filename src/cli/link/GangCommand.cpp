@@ -14,12 +14,12 @@
 #include <optional>
 #include <string>
 
-#include "cli/Commands.h"
-#include "cli/GangPorts.h"
-#include "cli/InterruptSignal.h"
-#include "cli/OperatorPrompt.h"
 #include "cli/ProgressBoard.h"
-#include "cli/SharedSerials.h"
+#include "cli/link/GangPorts.h"
+#include "cli/link/InterruptSignal.h"
+#include "cli/link/LinkCommands.h"
+#include "cli/link/OperatorPrompt.h"
+#include "cli/link/SharedSerials.h"
 #include "core/base/Format.h"
 #include "core/base/Numbers.h"
 

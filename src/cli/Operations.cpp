@@ -1,21 +1,13 @@
-// The single operations: one engine command each, run to its end.
+#include "cli/Operations.h"
+
 #include <array>
-#include <string_view>
+#include <string>
 
 #include "cli/Commands.h"
 #include "core/chips/ChipLine.h"
 
 namespace tarkon::cli {
 namespace {
-
-enum class Applies { AnyChip, Stm32, Stm32F2F4 };
-
-struct Operation {
-  std::string_view name;
-  void (Engine::*start)();
-  bool needsObject;
-  Applies applies;
-};
 
 constexpr std::array<Operation, 12> kOperations = {{
     {"auto", &Engine::AutoSpdBtnClick, true, Applies::AnyChip},
@@ -32,14 +24,14 @@ constexpr std::array<Operation, 12> kOperations = {{
     {"chip-id", &Engine::ReadSTM32xChipID1Click, false, Applies::Stm32},
 }};
 
+}  // namespace
+
 const Operation* FindOperation(std::string_view name) {
   for (const Operation& operation : kOperations) {
     if (operation.name == name) return &operation;
   }
   return nullptr;
 }
-
-}  // namespace
 
 bool CommandNeedsChip(const std::string& command) {
   return FindOperation(command) != nullptr;
@@ -61,15 +53,6 @@ std::string CommandChipRestriction(const std::string& command, const JobState& j
     return "The command " + command + " is for STM32F2/F4 chips only (they have the OTP area).";
   }
   return {};
-}
-
-ExitStatus RunOperation(Session& session, const CliOptions& options, RunReport& report) {
-  const Operation* operation = FindOperation(options.command);
-  if (operation == nullptr) return ExitStatus::Usage;
-  Engine& engine = session.engine();
-  const ExitStatus status = session.Run([&engine, operation] { (engine.*(operation->start))(); });
-  report.RecordOperation(session);
-  return status;
 }
 
 }  // namespace tarkon::cli

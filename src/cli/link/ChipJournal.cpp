@@ -1,4 +1,4 @@
-#include "cli/ChipJournal.h"
+#include "cli/link/ChipJournal.h"
 
 #include <filesystem>
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/InterruptSignal.h"
+#include "cli/link/InterruptSignal.h"
 
 namespace tarkon::cli {
 

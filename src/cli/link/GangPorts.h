@@ -10,7 +10,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/ExitStatus.h"
-#include "cli/Session.h"
+#include "cli/link/Session.h"
 #include "transport/SimulatorProcess.h"
 
 namespace tarkon::cli {

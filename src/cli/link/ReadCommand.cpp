@@ -1,5 +1,5 @@
 // read: the chip's flash (and EEPROM) into the image, then saved as raw binary on request.
-#include "cli/Commands.h"
+#include "cli/link/LinkCommands.h"
 #include "core/engine/DataFiles.h"
 
 namespace tarkon::cli {
@@ -24,7 +24,7 @@ ExitStatus Save(Session& session, FileReport (*save)(Engine&, const std::filesys
 ExitStatus RunRead(Session& session, const CliOptions& options, RunReport& report) {
   Engine& engine = session.engine();
   ExitStatus status = session.Run([&engine] { engine.ReadChipMemory1Click(); });
-  report.RecordOperation(session);
+  report.RecordOperation(session.lastRunSeconds(), session.presenter().finished());
   if (status != ExitStatus::Success) return status;
   status = Save(session, &SaveMemoryToFile, "flash", options.saveFlash);
   if (status != ExitStatus::Success) return status;

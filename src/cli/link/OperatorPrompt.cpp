@@ -1,4 +1,4 @@
-#include "cli/OperatorPrompt.h"
+#include "cli/link/OperatorPrompt.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "cli/InterruptSignal.h"
+#include "cli/link/InterruptSignal.h"
 
 #include <sys/signalfd.h>
 #include <unistd.h>

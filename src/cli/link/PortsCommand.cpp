@@ -1,7 +1,7 @@
 // ports: the candidate programmer ports, one a line, the one used by default last.
 #include <cstdio>
 
-#include "cli/Commands.h"
+#include "cli/link/LinkCommands.h"
 #include "transport/SerialLink.h"
 
 namespace tarkon::cli {

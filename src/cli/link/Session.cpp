@@ -1,4 +1,4 @@
-#include "cli/Session.h"
+#include "cli/link/Session.h"
 
 #include <QEventLoop>
 #include <chrono>
