@@ -32,4 +32,11 @@ while IFS= read -r file; do
     fi
   done < <(grep -n -o '^#include "core/[^/"]*' "$file" | sed 's|:#include "core/|:|')
 done < <(find src/core -mindepth 2 -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+
+# tarkonst8-cli links no Qt: outside src/cli/link the command line includes neither Qt, the
+# transport nor its own link part.
+while IFS= read -r hit; do
+  echo "$hit: the Qt-free command line may not include this (it belongs in src/cli/link)"
+  status=1
+done < <(grep -n -E '^#include [<"](Q[A-Za-z]*|transport/|cli/link/)' src/cli/*.h src/cli/*.cpp || true)
 exit $status

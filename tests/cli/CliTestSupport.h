@@ -20,10 +20,11 @@ struct CliResult {
   std::string err;
 };
 
-inline CliResult RunCli(const QStringList& args, const QByteArray& input = {},
-                        int limitMs = 60000) {
+// Runs a program to its end (a copy of tarkonst8-cli placed elsewhere, for one).
+inline CliResult RunProgram(const QString& program, const QStringList& args,
+                            const QByteArray& input = {}, int limitMs = 60000) {
   QProcess process;
-  process.start(TARKON_CLI_PROGRAM, args);
+  process.start(program, args);
   CliResult result;
   if (!process.waitForStarted()) return result;
   if (!input.isEmpty()) process.write(input);
@@ -37,6 +38,11 @@ inline CliResult RunCli(const QStringList& args, const QByteArray& input = {},
   result.out = process.readAllStandardOutput().toStdString();
   result.err = process.readAllStandardError().toStdString();
   return result;
+}
+
+inline CliResult RunCli(const QStringList& args, const QByteArray& input = {},
+                        int limitMs = 60000) {
+  return RunProgram(TARKON_CLI_PROGRAM, args, input, limitMs);
 }
 
 inline int Count(const std::string& text, const std::string& what) {
