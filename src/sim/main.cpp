@@ -61,6 +61,21 @@ void LetHostReadEverything(const std::string& path) {
   close(fd);
 }
 
+// Hands the waiting reply pieces to the terminal, each in a write of its own, for as long as
+// it takes them. False on a write error other than a full terminal or a host gone (its
+// hang-up is dealt with where the poll reports it).
+bool WriteOut(int master, std::deque<std::vector<uint8_t>>& out) {
+  while (!out.empty()) {
+    std::vector<uint8_t>& chunk = out.front();
+    const ssize_t n = write(master, chunk.data(), chunk.size());
+    if (n < 0) return errno == EAGAIN || errno == EINTR || errno == EIO;
+    chunk.erase(chunk.begin(), chunk.begin() + n);
+    if (!chunk.empty()) return true;  // the terminal is full: the rest waits for POLLOUT
+    out.pop_front();
+  }
+  return true;
+}
+
 int Fail(const char* what) {
   std::fprintf(stderr, "tarkonst8-sim: %s: %s\n", what, std::strerror(errno));
   return 1;
@@ -123,6 +138,8 @@ int main(int argc, char** argv) {
       line.FromProgrammer(elapsedUs, std::move(chunk));
     }
     for (auto& chunk : line.TakeForHost(elapsedUs)) out.push_back(std::move(chunk));
+    // A reply goes out the moment it is due, not a turn of the loop later.
+    if (!out.empty() && !WriteOut(master, out)) return Fail("write");
     if (programmer.HungUp() && out.empty() && line.Empty()) {
       if (options.log) std::fputs("tarkonst8-sim: hanging up\n", stderr);
       LetHostReadEverything(slavePath);
@@ -141,8 +158,17 @@ int main(int argc, char** argv) {
     // A paced line is only as exact as the wake-ups: sleep until shortly before the next
     // byte is due and poll without sleeping for the rest, since a sleeping wake-up can come
     // late by the scheduler's slack and every late reply stretches the whole run.
-    if (options.pace && waitUs <= kSpinUs) waitUs = 0;
-    else if (options.pace) waitUs -= kSpinUs;
+    if (options.pace && waitUs <= kSpinUs && out.empty()) {
+      // Nothing arrives from the host while it waits for a reply, so the last stretch is
+      // timed on the clock alone: a poll each turn would cost more than the accuracy asked.
+      while (MonotonicUs() < now + waitUs) {
+      }
+      continue;
+    }
+    if (options.pace && waitUs <= kSpinUs)
+      waitUs = 0;
+    else if (options.pace)
+      waitUs -= kSpinUs;
     pollfd pfd{master, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0};
     const timespec timeout{static_cast<time_t>(waitUs / 1'000'000U),
                            static_cast<long>(waitUs % 1'000'000U) * 1000L};
@@ -177,16 +203,7 @@ int main(int argc, char** argv) {
       if (hold < 0) return Fail("cannot reopen the terminal side");
       continue;
     }
-    if ((pfd.revents & POLLOUT) != 0 && !out.empty()) {
-      std::vector<uint8_t>& chunk = out.front();
-      const ssize_t n = write(master, chunk.data(), chunk.size());
-      if (n > 0) {
-        chunk.erase(chunk.begin(), chunk.begin() + n);
-        if (chunk.empty()) out.pop_front();
-      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-        return Fail("write");
-      }
-    }
+    if ((pfd.revents & POLLOUT) != 0 && !WriteOut(master, out)) return Fail("write");
   }
   if (options.pace) {
     // What the same exchange would have kept a real line busy: the figure paced runs are

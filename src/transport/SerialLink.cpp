@@ -5,6 +5,7 @@
 
 #ifdef Q_OS_UNIX
 #include <poll.h>
+#include <unistd.h>
 #endif
 
 #include "core/engine/Engine.h"
@@ -39,9 +40,19 @@ SerialLink::~SerialLink() {
 
 void SerialLink::Write(std::span<const uint8_t> bytes) {
   if (!m_port.isOpen() || bytes.empty()) return;
-  // QSerialPort copies the bytes into its write buffer and would send them on the next turn
-  // of the event loop; the programmer is idle until it has the request, so hand over what the
-  // driver takes now (flush does not block) and leave only the rest to the event loop.
+#ifdef Q_OS_UNIX
+  // The programmer is idle until it has the request, and every reply waits on one. With
+  // nothing queued ahead, the bytes go straight to the driver: QSerialPort's buffer would
+  // switch its write notifier on and off around them, waking the event loop twice more
+  // before the driver is left to send. Only what the driver does not take now is queued.
+  if (m_port.bytesToWrite() == 0) {
+    const ssize_t written = ::write(static_cast<int>(m_port.handle()), bytes.data(), bytes.size());
+    if (written > 0) bytes = bytes.subspan(static_cast<std::size_t>(written));
+    if (bytes.empty()) return;
+  }
+#endif
+  // Whatever is left (or an error, which QSerialPort then reports) goes through its buffer;
+  // flush hands the driver what it takes at once without blocking.
   m_port.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
   m_port.flush();
 }
