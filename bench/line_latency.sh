@@ -1,8 +1,9 @@
 #!/bin/bash
 # Whole-process time of a 1 MB STM32 automatic run against the simulated programmer paced at
-# the line's rate (1,000,000 baud, 11 bits a byte each way), with a USB adapter's latency
-# timer stood for by 0, 1 and 16 ms before each reply. Compared with the line time the
-# simulator reports: what is over it is the host, the port and the adapter.
+# the line's rate (1,000,000 baud, 11 bits a byte each way), replies passed on in a USB
+# adapter's packets and the partial packet that ends each one held by a latency timer of 0, 1
+# and 16 ms. Compared with the line time the simulator reports: what is over it is the host,
+# the port and the adapter.
 #
 #   bench/line_latency.sh [BUILD_DIR] [RUNS]     (default build/release, 3 runs a latency)
 set -euo pipefail

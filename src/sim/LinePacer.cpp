@@ -23,10 +23,28 @@ std::vector<uint8_t> LinePacer::TakeForProgrammer(uint64_t nowUs) {
 
 void LinePacer::FromProgrammer(uint64_t nowUs, std::vector<uint8_t> piece) {
   if (piece.empty()) return;
-  m_outFreeUs = std::max(m_outFreeUs, nowUs) + piece.size() * m_byteUs;
   m_bytesToHost += piece.size();
-  // The delay is the same for every piece, so pieces stay in the order they were sent.
-  m_toHost.push_back({m_outFreeUs + m_latencyUs, std::move(piece)});
+  uint64_t crossedUs = std::max(m_outFreeUs, nowUs);
+  if (m_byteUs == 0) {
+    // The delay is the same for every piece, so pieces stay in the order they were sent.
+    m_toHost.push_back({crossedUs + m_latencyUs, std::move(piece)});
+    return;
+  }
+  // A partial packet whose timer runs out before the next byte is in goes out as it is.
+  if (!m_partial.empty() && m_partialDueUs <= crossedUs + m_byteUs) {
+    m_toHost.push_back({m_partialDueUs, std::move(m_partial)});
+    m_partial.clear();
+  }
+  for (const uint8_t byte : piece) {
+    crossedUs += m_byteUs;
+    m_partial.push_back(byte);
+    if (m_partial.size() == kUsbPacketBytes) {
+      m_toHost.push_back({crossedUs, std::move(m_partial)});
+      m_partial.clear();
+    }
+  }
+  m_outFreeUs = crossedUs;
+  m_partialDueUs = crossedUs + m_latencyUs;
 }
 
 std::vector<std::vector<uint8_t>> LinePacer::TakeForHost(uint64_t nowUs) {
@@ -35,6 +53,11 @@ std::vector<std::vector<uint8_t>> LinePacer::TakeForHost(uint64_t nowUs) {
     due.push_back(std::move(m_toHost.front().bytes));
     m_toHost.pop_front();
   }
+  // The partial packet holds the newest bytes: it follows every full one.
+  if (m_toHost.empty() && !m_partial.empty() && m_partialDueUs <= nowUs) {
+    due.push_back(std::move(m_partial));
+    m_partial.clear();
+  }
   return due;
 }
 
@@ -42,12 +65,27 @@ std::optional<uint64_t> LinePacer::NextDueUs() const {
   std::optional<uint64_t> next;
   if (!m_toProgrammer.empty()) next = m_toProgrammer.front().dueUs;
   if (!m_toHost.empty()) next = std::min(next.value_or(UINT64_MAX), m_toHost.front().dueUs);
+  if (!m_partial.empty()) next = std::min(next.value_or(UINT64_MAX), m_partialDueUs);
+  return next;
+}
+
+std::optional<uint64_t> LinePacer::NextWaitedForUs() const {
+  std::optional<uint64_t> next;
+  if (!m_toProgrammer.empty()) next = m_toProgrammer.front().dueUs;
+  std::optional<uint64_t> replyEnd;
+  if (!m_partial.empty()) {
+    replyEnd = m_partialDueUs;
+  } else if (!m_toHost.empty()) {
+    replyEnd = m_toHost.back().dueUs;
+  }
+  if (replyEnd) next = std::min(next.value_or(UINT64_MAX), *replyEnd);
   return next;
 }
 
 void LinePacer::Reset() {
   m_toProgrammer.clear();
   m_toHost.clear();
+  m_partial.clear();
   m_inFreeUs = 0;
   m_outFreeUs = 0;
 }

@@ -1,10 +1,13 @@
 // Holds bytes back as a real serial line and USB adapter would, so that timings measured
 // against the simulator are the ones a programmer on a line would give. At 1,000,000 baud
 // with a start bit, 8 data bits and 2 stop bits every byte takes 11 us, in each direction on
-// its own wire. An adapter that keeps received bytes until its latency timer runs out is
-// stood for by a fixed delay before each reply reaches the host.
+// its own wire. On a paced line the replies reach the host as a USB adapter passes them on:
+// in packets, each full one as soon as its last byte has crossed, and the partial one that
+// ends a reply only when the adapter's latency timer runs out (a fixed delay after its last
+// byte).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -14,10 +17,13 @@
 namespace tarkon {
 
 inline constexpr uint64_t kLineByteUs = 11;
+// The data a full-speed USB packet of an FTDI adapter carries (64 bytes less two of status).
+inline constexpr std::size_t kUsbPacketBytes = 62;
 
 class LinePacer {
  public:
-  // byteUs 0 passes bytes on at once; latencyUs applies to bytes sent to the host only.
+  // byteUs 0 passes bytes on at once, each reply piece whole after latencyUs; paced, the
+  // latency holds a reply's last partial packet only. Requests are never held.
   LinePacer(uint64_t byteUs, uint64_t latencyUs) : m_byteUs(byteUs), m_latencyUs(latencyUs) {}
 
   // Bytes the host wrote at nowUs, on their way to the programmer.
@@ -32,7 +38,10 @@ class LinePacer {
 
   // When the next held bytes are due, if any are held.
   std::optional<uint64_t> NextDueUs() const;
-  bool Empty() const { return m_toProgrammer.empty() && m_toHost.empty(); }
+  // When the next bytes are due that someone is waiting on: a request's end, or the end of
+  // what the programmer has sent so far. The packets before a reply's end wait on nobody.
+  std::optional<uint64_t> NextWaitedForUs() const;
+  bool Empty() const { return m_toProgrammer.empty() && m_toHost.empty() && m_partial.empty(); }
   // The line dropped: whatever was on it is lost.
   void Reset();
 
@@ -53,6 +62,8 @@ class LinePacer {
   uint64_t m_outFreeUs = 0;  // and the programmer-to-host wire
   std::deque<Held> m_toProgrammer;
   std::deque<Held> m_toHost;
+  std::vector<uint8_t> m_partial;  // a packet the adapter has not filled yet
+  uint64_t m_partialDueUs = 0;     // when its latency timer sends it as it is
   uint64_t m_bytesFromHost = 0;
   uint64_t m_bytesToHost = 0;
 };

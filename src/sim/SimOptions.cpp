@@ -40,9 +40,10 @@ std::string SimUsage() {
          "  --timeout-s N         stop after N seconds (default 600)\n"
          "  --exit-on-close       stop when the host closes the port\n"
          "  --pace                carry bytes at the line's rate (1,000,000 baud, 11 bits a\n"
-         "                        byte, each way); the line time is printed on exit\n"
-         "  --latency-ms N        hold every reply N ms after its last byte, as a USB\n"
-         "                        adapter's latency timer does\n";
+         "                        byte, each way) and pass replies on in a USB adapter's\n"
+         "                        62-byte packets; the line time is printed on exit\n"
+         "  --latency-ms N        hold the partial packet that ends a reply N ms after its\n"
+         "                        last byte, as a USB adapter's latency timer does\n";
 }
 
 bool ParseSimOptions(std::span<const std::string_view> args, SimOptions& options,

@@ -155,20 +155,20 @@ int main(int argc, char** argv) {
       waitUs = std::min<uint64_t>(waitUs, *due > elapsedUs ? *due - elapsedUs : 0);
     }
     waitUs = std::min<uint64_t>(waitUs, 1'000'000);
-    // A paced line is only as exact as the wake-ups: sleep until shortly before the next
-    // byte is due and poll without sleeping for the rest, since a sleeping wake-up can come
-    // late by the scheduler's slack and every late reply stretches the whole run.
-    if (options.pace && waitUs <= kSpinUs && out.empty()) {
-      // Nothing arrives from the host while it waits for a reply, so the last stretch is
-      // timed on the clock alone: a poll each turn would cost more than the accuracy asked.
-      while (MonotonicUs() < now + waitUs) {
+    // A paced line is only as exact as the wake-ups, and a sleeping wake-up can come late by
+    // the scheduler's slack: every late end of a request or reply stretches the whole run.
+    // So the simulator wakes shortly before such an end is due and times the rest on the
+    // clock alone (nothing arrives from the host while it waits for a reply, and a poll each
+    // turn would cost more than the accuracy asked). Packets inside a reply just sleep.
+    if (const auto end = line.NextWaitedForUs(); options.pace && end) {
+      const uint64_t endWaitUs = *end > elapsedUs ? *end - elapsedUs : 0;
+      if (endWaitUs <= kSpinUs && out.empty()) {
+        while (MonotonicUs() < now + endWaitUs) {
+        }
+        continue;
       }
-      continue;
+      waitUs = endWaitUs <= kSpinUs ? 0 : std::min(waitUs, endWaitUs - kSpinUs);
     }
-    if (options.pace && waitUs <= kSpinUs)
-      waitUs = 0;
-    else if (options.pace)
-      waitUs -= kSpinUs;
     pollfd pfd{master, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0};
     const timespec timeout{static_cast<time_t>(waitUs / 1'000'000U),
                            static_cast<long>(waitUs % 1'000'000U) * 1000L};

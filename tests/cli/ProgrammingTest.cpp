@@ -23,17 +23,15 @@ void PrintTo(const Target& target, std::ostream* os) {
   *os << target.chip;
 }
 
-class AutoRunReadBack : public testing::TestWithParam<Target> {};
-
-TEST_P(AutoRunReadBack, FlashReadBackEqualsTheObjectData) {
-  const Target& t = GetParam();
+// Programs the target's object through an automatic run, reads the flash back and compares.
+void CheckAutoRunReadBack(const Target& t, const QStringList& simArgs = {}) {
   Files files;
   ASSERT_NO_FATAL_FAILURE(files.Srec(t.data + QStringList{"-o", t.object, t.format}));
   // What the chip must hold: the file's bytes over the family's fill, from the first address.
   ASSERT_NO_FATAL_FAILURE(
       files.Srec({t.object, t.format, "-fill", t.fill, t.first, t.end, "-offset",
                   QString("-") + t.first, "-o", "expected.bin", "-binary"}));
-  SimProgram sim;
+  SimProgram sim(simArgs);
   ASSERT_FALSE(sim.port().isEmpty());
 
   const CliResult run =
@@ -52,30 +50,44 @@ TEST_P(AutoRunReadBack, FlashReadBackEqualsTheObjectData) {
   EXPECT_TRUE(actual == expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Families, AutoRunReadBack,
-    testing::Values(
-        // 32 KB STM8 with 1 KB EEPROM, Intel HEX with a gap.
-        Target{"STM8S105C6",
-               "prog.hex",
-               "-intel",
-               "0x00",
-               "0x8000",
-               "0x10000",
-               {"-generate", "0x8000", "0xA000", "-repeat-string", "TarkonST8 STM8 ", "-generate",
-                "0xC000", "0xC321", "-repeat-data", "0x12", "0x34", "0x56"}},
-        // 128 KB STM32F1, S-records at both ends of the flash.
-        Target{"stm32f103rb",
-               "prog.s19",
-               "-motorola",
-               "0xFF",
-               "0x08000000",
-               "0x08020000",
-               {"-generate", "0x08000000", "0x08006000", "-repeat-string", "STM32 image ",
-                "-generate", "0x0801F000", "0x08020000", "-repeat-data", "0xA5", "0x00"}}),
-    [](const testing::TestParamInfo<Target>& param) {
-      return param.index == 0 ? std::string("Stm8") : std::string("Stm32");
-    });
+const Target kStm8Target{"STM8S105C6",
+                         "prog.hex",
+                         "-intel",
+                         "0x00",
+                         "0x8000",
+                         "0x10000",
+                         {"-generate", "0x8000", "0xA000", "-repeat-string", "TarkonST8 STM8 ",
+                          "-generate", "0xC000", "0xC321", "-repeat-data", "0x12", "0x34", "0x56"}};
+
+class AutoRunReadBack : public testing::TestWithParam<Target> {};
+
+TEST_P(AutoRunReadBack, FlashReadBackEqualsTheObjectData) {
+  CheckAutoRunReadBack(GetParam());
+}
+
+// At the line's own rate, each reply reaching the host in an adapter's USB packets and its
+// last partial packet held by the latency timer: the replies still come together whole.
+TEST(AutoRunReadBackPaced, ThroughAnAdapterWithALatencyTimer) {
+  CheckAutoRunReadBack(kStm8Target, {"--pace", "--latency-ms", "2"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, AutoRunReadBack,
+                         testing::Values(
+                             // 32 KB STM8 with 1 KB EEPROM, Intel HEX with a gap.
+                             kStm8Target,
+                             // 128 KB STM32F1, S-records at both ends of the flash.
+                             Target{"stm32f103rb",
+                                    "prog.s19",
+                                    "-motorola",
+                                    "0xFF",
+                                    "0x08000000",
+                                    "0x08020000",
+                                    {"-generate", "0x08000000", "0x08006000", "-repeat-string",
+                                     "STM32 image ", "-generate", "0x0801F000", "0x08020000",
+                                     "-repeat-data", "0xA5", "0x00"}}),
+                         [](const testing::TestParamInfo<Target>& param) {
+                           return param.index == 0 ? std::string("Stm8") : std::string("Stm32");
+                         });
 
 TEST(Download, StoresTheJobWithItsSettingsInTheProgrammer) {
   Files files;
