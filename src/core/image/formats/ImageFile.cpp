@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 #include "core/image/formats/ElfReader.h"
@@ -38,6 +39,15 @@ LoadResult ReadBinary(const std::filesystem::path& name, uint32_t base, SparseIm
 
 LoadResult ReadImageFile(const std::filesystem::path& name, ObjectFormat format,
                          uint32_t binaryBase, SparseImage& image) {
+  // A text record spends at least two characters on each data byte; a binary or ELF file
+  // holds no more data than its size. An unreadable file is the reader's to report.
+  std::error_code code;
+  const uint64_t size = std::filesystem::file_size(name, code);
+  if (!code) {
+    const bool text = format == ObjectFormat::IntelHex || format == ObjectFormat::SRecord ||
+                      format == ObjectFormat::TiTxt;
+    image.ExpectBytes(text ? size / 2 : size);
+  }
   switch (format) {
     case ObjectFormat::IntelHex:
       return ReadIntelHexFile(name, ImageSink(image));

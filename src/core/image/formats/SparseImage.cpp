@@ -7,6 +7,9 @@
 namespace tarkon::formats {
 namespace {
 
+// A run this large is taken for the file's main body: it gets the room the reader expects.
+constexpr std::size_t kLargeRun = 64 * 1024;
+
 uint64_t EndOf(const SparseImage::Runs::value_type& run) {
   return run.first + run.second.size();
 }
@@ -34,6 +37,11 @@ void SparseImage::Store(uint64_t address, std::span<const uint8_t> data) {
       }
       // Overwrite what overlaps and append the rest: no zero-filling of the new bytes first.
       const auto overlap = static_cast<std::size_t>(end - address);
+      const std::size_t needed = bytes.size() + (data.size() - overlap);
+      if (needed > bytes.capacity() && needed >= kLargeRun && m_expected > needed) {
+        bytes.reserve(static_cast<std::size_t>(m_expected));
+        m_expected = 0;
+      }
       std::memcpy(bytes.data() + offset, data.data(), overlap);
       bytes.insert(bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(overlap), data.end());
       return;

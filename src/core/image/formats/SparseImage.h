@@ -3,6 +3,7 @@
 // fixed images of the job instead.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -19,6 +20,11 @@ class SparseImage {
   // addresses. The caller keeps address + data.size() within 2^32.
   void Store(uint64_t address, std::span<const uint8_t> data);
 
+  // At most how many bytes a reader expects to store (a bound from its file's size): the first
+  // run that grows past 64 KB takes that much room at once instead of doubling, which copied a
+  // large image several times over and touched about twice its memory.
+  void ExpectBytes(uint64_t bytes) { m_expected = std::min(bytes, kMaxExpected); }
+
   const Runs& runs() const { return m_runs; }
   bool empty() const { return m_runs.empty(); }
   uint64_t ByteCount() const;
@@ -32,7 +38,11 @@ class SparseImage {
   void FillHoles(uint64_t first, uint64_t last, uint8_t fill);
 
  private:
+  // A larger bound is not trusted: such a run grows by doubling as any other.
+  static constexpr uint64_t kMaxExpected = uint64_t{256} << 20;
+
   Runs m_runs;
+  uint64_t m_expected = 0;
 };
 
 }  // namespace tarkon::formats
