@@ -28,7 +28,7 @@ void SparseImage::Store(uint64_t address, std::span<const uint8_t> data) {
     const bool reachesNext = next != m_runs.end() && next->first <= stop;
     if (!reachesNext) {
       // The usual case: a file's records come in order, each one extending the run before.
-      std::vector<uint8_t>& bytes = it->second;
+      Bytes& bytes = it->second;
       const uint64_t offset = address - it->first;
       const uint64_t end = EndOf(*it);
       if (stop <= end) {
@@ -57,7 +57,7 @@ void SparseImage::Store(uint64_t address, std::span<const uint8_t> data) {
     end = std::max(end, EndOf(*last));
     ++last;
   }
-  std::vector<uint8_t> merged(static_cast<std::size_t>(end - first));
+  Bytes merged(static_cast<std::size_t>(end - first));
   for (auto run = it; run != last; ++run) {
     std::memcpy(merged.data() + (run->first - first), run->second.data(), run->second.size());
   }
@@ -90,9 +90,8 @@ void SparseImage::Crop(uint64_t first, uint64_t last) {
     if (from == start && to == end) {
       kept.emplace(start, std::move(bytes));
     } else {
-      kept.emplace(from,
-                   std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(from - start),
-                                        bytes.begin() + static_cast<std::ptrdiff_t>(to - start)));
+      kept.emplace(from, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from - start),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(to - start)));
     }
   }
   m_runs = std::move(kept);

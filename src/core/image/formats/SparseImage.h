@@ -9,12 +9,16 @@
 #include <span>
 #include <vector>
 
+#include "core/image/formats/RunAllocator.h"
+
 namespace tarkon::formats {
 
 class SparseImage {
  public:
+  // The bytes of one run.
+  using Bytes = std::vector<uint8_t, RunAllocator<uint8_t>>;
   // Runs keyed by their first address; neighbouring runs never touch (they are merged).
-  using Runs = std::map<uint64_t, std::vector<uint8_t>>;
+  using Runs = std::map<uint64_t, Bytes>;
 
   // Stores data at address; a later store replaces what an earlier one put at the same
   // addresses. The caller keeps address + data.size() within 2^32.

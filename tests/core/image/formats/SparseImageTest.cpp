@@ -2,8 +2,10 @@
 // extend, replace and join runs; crops and hole fills keep every other byte where it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "core/image/formats/SparseImage.h"
@@ -12,7 +14,7 @@ namespace tarkon::formats {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using Layout = std::map<uint64_t, Bytes>;
+using Layout = SparseImage::Runs;
 
 struct Write {
   uint64_t address;
@@ -80,6 +82,57 @@ TEST(SparseImage, FillHolesFillsOnlyTheGapsInTheRange) {
   EXPECT_EQ(image.runs(), (Layout{{0x0E, {0xFF, 0xFF, 1, 0xFF, 0xFF, 2, 0xFF, 0xFF}}}));
   EXPECT_EQ(image.Last(), 0x15u);
 }
+
+// A file's main body stored record by record: with no expectation, one too small, one that
+// fits and one far too large, the run grows past the size that moves it to huge-page memory
+// and past its reserved room, and keeps every byte; a small run before it and a store that
+// joins the two keep theirs.
+struct LargeRunCase {
+  const char* name;
+  uint64_t expected;  // 0: none given
+};
+
+class LargeRuns : public ::testing::TestWithParam<LargeRunCase> {};
+
+TEST_P(LargeRuns, KeepEveryByteAsTheyGrow) {
+  constexpr uint64_t kBase = 0x08000000;
+  constexpr std::size_t kSize = (3u << 20) + 1234;
+  Bytes body(kSize);
+  for (std::size_t i = 0; i < kSize; ++i) body[i] = static_cast<uint8_t>(i * 7 + (i >> 12));
+  SparseImage image;
+  if (GetParam().expected != 0) image.ExpectBytes(GetParam().expected);
+  image.Store(kBase - 0x100, Bytes{1, 2, 3});
+  for (std::size_t at = 0; at < kSize; at += 16) {
+    const std::size_t count = std::min<std::size_t>(16, kSize - at);
+    image.Store(kBase + at, std::span<const uint8_t>(body.data() + at, count));
+  }
+  ASSERT_EQ(image.runs().size(), 2u);
+  const auto& run = image.runs().at(kBase);
+  ASSERT_EQ(run.size(), kSize);
+  EXPECT_TRUE(std::equal(run.begin(), run.end(), body.begin()));
+
+  // Joining the small run copies the large one into a new block: still every byte.
+  image.Store(kBase - 0xFD, Bytes(0xFD, 0xEE));
+  ASSERT_EQ(image.runs().size(), 1u);
+  const auto& joined = image.runs().at(kBase - 0x100);
+  ASSERT_EQ(joined.size(), kSize + 0x100);
+  EXPECT_EQ(joined[0], 1);
+  EXPECT_EQ(joined[0xFF], 0xEE);
+  EXPECT_TRUE(std::equal(joined.begin() + 0x100, joined.end(), body.begin()));
+  image.Crop(kBase + 5, kBase + kSize - 6);
+  ASSERT_EQ(image.ByteCount(), kSize - 10);
+  EXPECT_TRUE(std::equal(image.runs().begin()->second.begin(), image.runs().begin()->second.end(),
+                         body.begin() + 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Image, LargeRuns,
+                         ::testing::Values(LargeRunCase{"NoExpectation", 0},
+                                           LargeRunCase{"ExpectationTooSmall", 1u << 20},
+                                           LargeRunCase{"ExpectationFits", (3u << 20) + 4096},
+                                           LargeRunCase{"ExpectationFarTooLarge", 1u << 30}),
+                         [](const ::testing::TestParamInfo<LargeRunCase>& param) {
+                           return param.param.name;
+                         });
 
 }  // namespace
 }  // namespace tarkon::formats
