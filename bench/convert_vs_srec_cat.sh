@@ -1,45 +1,52 @@
 #!/usr/bin/env bash
 # Whole-process timing of `tarkonst8-cli convert` against srec_cat on the same images: 1 MB and
 # 16 MB of STM32 data, Intel HEX -> binary and S37 -> Intel HEX. Each pair runs RUNS times in
-# turn (A B A B ...); the medians of the wall times and their ratio are printed. Target: convert
-# at least 4 times faster than srec_cat on each.
+# turn (A B A B ...) after one uncounted run each; the medians of the wall and CPU times and the
+# ratios srec_cat/convert are printed. Target: convert at least 4 times faster than srec_cat on
+# each.
 #
 #   bench/convert_vs_srec_cat.sh [path/to/tarkonst8-cli] [runs]
 #
 # Build the CLI with the release preset for figures worth quoting.
 set -euo pipefail
 cli=${1:-build/release/src/cli/tarkonst8-cli}
-runs=${2:-5}
+runs=${2:-7}
 command -v srec_cat >/dev/null || { echo "srec_cat (package srecord) is needed" >&2; exit 1; }
 [ -x "$cli" ] || { echo "no $cli: build it first (cmake --build --preset release)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Seconds of wall time of one run of the command, its output thrown away.
-wall() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.4f\n", ns / 1e9 }'
+# Wall and CPU (user + system) seconds of one run of the command, its output thrown away. The
+# command is run directly, without a shell around it, so that neither side pays for one.
+measure() {
+  local TIMEFORMAT='%R %U %S' line
+  line=$({ time "$@" >/dev/null 2>&1; } 2>&1)
+  awk '{ printf "%.4f %.4f\n", $1, $2 + $3 }' <<<"$line"
 }
 
 median() {
   sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# compare NAME 'OURS' 'THEIRS': each command line is split into words (no quoting inside).
 compare() {
   local name=$1 ours=$2 theirs=$3
   local a=() b=()
+  # One run of each first, not counted: the files and programs come into the page cache.
+  measure $ours >/dev/null
+  measure $theirs >/dev/null
   for ((i = 0; i < runs; i++)); do
-    a+=("$(wall bash -c "$ours")")
-    b+=("$(wall bash -c "$theirs")")
+    a+=("$(measure $ours)")
+    b+=("$(measure $theirs)")
   done
-  local ma mb
-  ma=$(printf '%s\n' "${a[@]}" | median)
-  mb=$(printf '%s\n' "${b[@]}" | median)
-  printf '%-22s convert %8.3f s   srec_cat %8.3f s   srec_cat/convert %6.1fx\n' \
-    "$name" "$ma" "$mb" "$(awk -v a="$ma" -v b="$mb" 'BEGIN { print b / a }')"
+  local wa wb ca cb
+  wa=$(printf '%s\n' "${a[@]}" | cut -d' ' -f1 | median)
+  wb=$(printf '%s\n' "${b[@]}" | cut -d' ' -f1 | median)
+  ca=$(printf '%s\n' "${a[@]}" | cut -d' ' -f2 | median)
+  cb=$(printf '%s\n' "${b[@]}" | cut -d' ' -f2 | median)
+  printf '%-20s wall: convert %7.3f s  srec_cat %7.3f s  %5.1fx   cpu: convert %7.3f s  srec_cat %7.3f s  %5.1fx\n' \
+    "$name" "$wa" "$wb" "$(awk -v a="$wa" -v b="$wb" 'BEGIN { print b / a }')" \
+    "$ca" "$cb" "$(awk -v a="$ca" -v b="$cb" 'BEGIN { print b / a }')"
 }
 
 for size in 1 16; do
