@@ -1,6 +1,7 @@
 // info: what an object file holds, for build scripts and for a look before programming: its
 // address ranges, byte count and holes; with a chip, the checksums the programmer shows for
 // the job and the data that falls outside the chip's flash and EEPROM.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,8 @@ uint32_t ChipBinaryBase(const std::string& file, bool stm32) {
   return FileKindOf(file) == FileKind::Bin ? kStm8BinaryAddress : 0;
 }
 
-ExitStatus Inspect(OfflineJob& offline, const CliOptions& options, RunReport& report) {
+ExitStatus Inspect(std::optional<OfflineJob>& offline, const CliOptions& options,
+                   RunReport& report) {
   const std::string& file = options.files[0];
   const auto format = InputFormatOf(file);
   if (!format) {
@@ -114,11 +116,15 @@ ExitStatus Inspect(OfflineJob& offline, const CliOptions& options, RunReport& re
   // The chip first: its family decides where a binary file lies, as it does in the window.
   uint32_t base = options.base.value_or(0);
   if (withChip) {
+    // Only a chip needs the engine: a file alone is read without building a job.
+    offline.emplace();
+    // The engine's log repeats in Chinese what info shows; the errors still go to stderr.
+    offline->presenter().SetLogStream(nullptr);
     CliOptions job = options;
     job.objectFile = file;
-    const ExitStatus status = SetUpJob(offline.engine(), offline.presenter(), job);
+    const ExitStatus status = SetUpJob(offline->engine(), offline->presenter(), job);
     if (status != ExitStatus::Success) return status;
-    base = ChipBinaryBase(file, offline.engine().job().IsStm32 != 0);
+    base = ChipBinaryBase(file, offline->engine().job().IsStm32 != 0);
   }
 
   SparseImage image;
@@ -150,8 +156,8 @@ ExitStatus Inspect(OfflineJob& offline, const CliOptions& options, RunReport& re
   }
   if (!withChip) return ExitStatus::Success;
 
-  const JobState& job = offline.engine().job();
-  const std::string chip = offline.engine().controls().MCUNameEdit;
+  const JobState& job = offline->engine().job();
+  const std::string chip = offline->engine().controls().MCUNameEdit;
   std::vector<Span> areas = {{job.ChipFlashStart, job.ChipFlashEnd}};
   if (job.EepSize != 0) areas.push_back({job.ChipEepStart, job.ChipEepEnd});
   const std::vector<Span> outside = OutsideOf(ranges, areas);
@@ -197,11 +203,9 @@ ExitStatus Inspect(OfflineJob& offline, const CliOptions& options, RunReport& re
 }  // namespace
 
 ExitStatus RunInfo(const CliOptions& options, RunReport& report) {
-  OfflineJob offline;
-  // The engine's log repeats in Chinese what info shows; the errors still go to stderr.
-  offline.presenter().SetLogStream(nullptr);
+  std::optional<OfflineJob> offline;
   const ExitStatus status = Inspect(offline, options, report);
-  report.AddErrors(offline.presenter().errors());
+  if (offline) report.AddErrors(offline->presenter().errors());
   return status;
 }
 
