@@ -30,20 +30,41 @@ constexpr std::array<uint8_t, 256> MakeHexTable() {
 
 inline constexpr std::array<uint8_t, 256> kHexValue = MakeHexTable();
 
-inline uint8_t HexValue(char c) {
+constexpr uint8_t HexValue(char c) {
   return kHexValue[static_cast<unsigned char>(c)];
 }
 
+// Two hex digits read as one 16-bit number (the first digit in the low byte, as a little-endian
+// load gives them) to their value with kHexPair set, or to 0 when either is no hex digit: one
+// look-up a byte instead of two. Only the pairs of digits are written; the rest stay 0.
+inline constexpr uint16_t kHexPair = 0x100;
+
+constexpr std::array<uint16_t, 65536> MakeHexPairTable() {
+  constexpr std::string_view kDigits = "0123456789ABCDEFabcdef";
+  std::array<uint16_t, 65536> table{};
+  for (const char first : kDigits) {
+    for (const char second : kDigits) {
+      const auto index = static_cast<std::size_t>(static_cast<unsigned char>(first) |
+                                                  (static_cast<unsigned char>(second) << 8));
+      table[index] = static_cast<uint16_t>(kHexPair | (HexValue(first) << 4) | HexValue(second));
+    }
+  }
+  return table;
+}
+
+inline constexpr std::array<uint16_t, 65536> kHexPairValue = MakeHexPairTable();
+
 // Decodes pairs of hex digits into out; false when any character is no hex digit.
 inline bool DecodeHexPairs(const char* text, std::size_t pairs, uint8_t* out) {
-  uint8_t bad = 0;
+  uint16_t all = kHexPair;
   for (std::size_t i = 0; i < pairs; ++i) {
-    const uint8_t hi = HexValue(text[2 * i]);
-    const uint8_t lo = HexValue(text[2 * i + 1]);
-    bad |= static_cast<uint8_t>(hi | lo);
-    out[i] = static_cast<uint8_t>((hi << 4) | lo);
+    const auto index = static_cast<std::size_t>(static_cast<unsigned char>(text[2 * i]) |
+                                                (static_cast<unsigned char>(text[2 * i + 1]) << 8));
+    const uint16_t value = kHexPairValue[index];
+    all &= value;
+    out[i] = static_cast<uint8_t>(value);
   }
-  return (bad & 0xF0) == 0;
+  return all != 0;
 }
 
 // Index of the first character of text that is no hex digit, or text.size().
