@@ -15,47 +15,64 @@ constexpr std::size_t kHexRecordBytes = 16;
 constexpr std::size_t kSRecordBytes = 32;
 constexpr std::size_t kFlushAt = 1 << 16;
 
+// The two hex digits of every byte value, upper case.
+constexpr std::array<std::array<char, 2>, 256> MakeDigitPairs() {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t value = 0; value < pairs.size(); ++value) {
+    pairs[value] = {kDigits[value >> 4], kDigits[value & 0x0F]};
+  }
+  return pairs;
+}
+
+constexpr std::array<std::array<char, 2>, 256> kDigitPairs = MakeDigitPairs();
+
 // Text records gathered in memory and handed to the stream in large pieces.
 class RecordText {
  public:
-  explicit RecordText(std::FILE* file) : m_file(file) { m_text.reserve(kFlushAt + 1024); }
+  explicit RecordText(std::FILE* file) : m_file(file), m_text(kFlushAt + 1024) {}
 
   // One record: the start characters, then bytes as hex digits with the checksum that
   // checksum(sum of bytes) gives, then a line end.
   template <typename Checksum>
   void Record(std::string_view start, const uint8_t* bytes, std::size_t count, Checksum checksum) {
-    // Sized once and written through a pointer: appending character by character checks the
-    // capacity at every digit, which was most of a large conversion's time.
-    const std::size_t at = m_text.size();
-    m_text.resize(at + start.size() + 2 * (count + 1) + 1);
-    char* out = std::copy(start.begin(), start.end(), m_text.data() + at);
+    // Written through a pointer into a buffer that is only grown, never resized per record:
+    // appending character by character, or resizing (which clears the new characters first),
+    // was most of a large conversion's time.
+    const std::size_t needed = start.size() + 2 * (count + 1) + 1;
+    if (m_used + needed > m_text.size()) {
+      Flush();
+      if (needed > m_text.size()) m_text.resize(needed);
+    }
+    char* out = std::copy(start.begin(), start.end(), m_text.data() + m_used);
     uint8_t sum = 0;
     for (std::size_t i = 0; i < count; ++i) {
       out = Byte(out, bytes[i]);
       sum = static_cast<uint8_t>(sum + bytes[i]);
     }
     out = Byte(out, checksum(sum));
-    *out = '\n';
-    if (m_text.size() >= kFlushAt) Flush();
+    *out++ = '\n';
+    m_used = static_cast<std::size_t>(out - m_text.data());
+    if (m_used >= kFlushAt) Flush();
   }
 
   bool Flush() {
-    if (!m_ok || m_text.empty()) return m_ok;
-    m_ok = std::fwrite(m_text.data(), 1, m_text.size(), m_file) == m_text.size();
-    m_text.clear();
+    if (!m_ok || m_used == 0) return m_ok;
+    m_ok = std::fwrite(m_text.data(), 1, m_used, m_file) == m_used;
+    m_used = 0;
     return m_ok;
   }
 
  private:
   static char* Byte(char* out, uint8_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    out[0] = kDigits[value >> 4];
-    out[1] = kDigits[value & 0x0F];
+    out[0] = kDigitPairs[value][0];
+    out[1] = kDigitPairs[value][1];
     return out + 2;
   }
 
   std::FILE* m_file;
-  std::string m_text;
+  std::vector<char> m_text;
+  std::size_t m_used = 0;  // characters of m_text not yet written
   bool m_ok = true;
 };
 
