@@ -146,22 +146,19 @@ int main(int argc, char** argv) {
       break;
     }
 
-    uint64_t waitUs = deadline - now;
-    if (const auto due = programmer.NextDueMs()) {
-      const uint64_t dueUs = *due * 1000U;
-      waitUs = std::min<uint64_t>(waitUs, dueUs > elapsedUs ? dueUs - elapsedUs : 0);
-    }
-    if (const auto due = line.NextDueUs()) {
-      waitUs = std::min<uint64_t>(waitUs, *due > elapsedUs ? *due - elapsedUs : 0);
-    }
-    waitUs = std::min<uint64_t>(waitUs, 1'000'000);
+    const auto untilUs = [elapsedUs](uint64_t dueUs) {
+      return dueUs > elapsedUs ? dueUs - elapsedUs : 0;
+    };
+    uint64_t waitUs = std::min<uint64_t>(deadline - now, 1'000'000);
+    if (const auto due = programmer.NextDueMs()) waitUs = std::min(waitUs, untilUs(*due * 1000U));
+    if (const auto due = line.NextDueUs()) waitUs = std::min(waitUs, untilUs(*due));
     // A paced line is only as exact as the wake-ups, and a sleeping wake-up can come late by
     // the scheduler's slack: every late end of a request or reply stretches the whole run.
     // So the simulator wakes shortly before such an end is due and times the rest on the
     // clock alone (nothing arrives from the host while it waits for a reply, and a poll each
     // turn would cost more than the accuracy asked). Packets inside a reply just sleep.
     if (const auto end = line.NextWaitedForUs(); options.pace && end) {
-      const uint64_t endWaitUs = *end > elapsedUs ? *end - elapsedUs : 0;
+      const uint64_t endWaitUs = untilUs(*end);
       if (endWaitUs <= kSpinUs && out.empty()) {
         while (MonotonicUs() < now + endWaitUs) {
         }

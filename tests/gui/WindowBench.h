@@ -156,6 +156,19 @@ class WindowBench {
     ASSERT_EQ(job().ObjectLoaded, 1);
   }
 
+  // Programs 32 KB of an STM8S105C6 through SpdBtnProg with the second block left unanswered,
+  // to the operation's end.
+  void ProgramUntilATimeout() {
+    ChooseChip("STM8S105C6", true);
+    LoadObjectFile(32 * 1024);
+    Faults faults;
+    faults.onlyRequest = 2;  // the second program block goes unanswered
+    faults.noReply = true;
+    link.Programmer().SetFaults(faults);
+    Click("SpdBtnProg");
+    Run();
+  }
+
   // A file of these bytes in the bench's folder; its full path.
   QString WriteFile(const QString& name, const QByteArray& bytes) {
     const QString path = dir.filePath(name);

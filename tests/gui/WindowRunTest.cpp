@@ -137,14 +137,7 @@ TEST(WindowRun, EnterInTheWindowStartsARunAndASecondIsIgnored) {
 
 TEST(WindowRun, ATimeoutEndsWithTheGaugeRed) {
   WindowBench bench;
-  bench.ChooseChip("STM8S105C6", true);
-  bench.LoadObjectFile(32 * 1024);
-  Faults faults;
-  faults.onlyRequest = 2;  // the second program block goes unanswered
-  faults.noReply = true;
-  bench.link.Programmer().SetFaults(faults);
-  bench.Click("SpdBtnProg");
-  bench.Run();
+  bench.ProgramUntilATimeout();
   EXPECT_EQ(bench.Log().back(), QString::fromUtf8(">芯片 ：操作超时！"));
   EXPECT_EQ(bench.Get<QProgressBar>("Gauge1")->property("gaugeColour").toString(), "red");
   EXPECT_EQ(bench.engine().outcome(), OperationOutcome::TimedOut);
