@@ -55,7 +55,12 @@ void CliPresenter::ShowInformation(std::string_view text) {
 }
 
 void CliPresenter::AskQuestion(Question question, std::string_view text) {
-  (void)question;  // the difference question is the only one asked this way
+  if (question == Question::ConfirmPermanentLock) {
+    // Only --allow-permanent-lock says yes to level 2, and it answers before the run starts.
+    Error(text);
+    if (m_answer) m_answer(false);
+    return;
+  }
   m_questions.emplace_back(text);
   m_lastAnswerContinued = false;
   Error(text);

@@ -130,11 +130,17 @@ ExitStatus SetUpJob(Engine& engine, CliPresenter& out, const CliOptions& options
   }
   // Level 2 cannot be undone on the chip: a slip in an option file must not lock a line's
   // chips for good, so writing it takes an explicit yes.
-  if ((options.command == "write-options" || options.command == "auto") &&
-      !options.allowPermanentLock && SetsPermanentReadProtection(job)) {
-    out.Error(PermanentReadProtectionReason(job) +
-              " Nothing was written; give --allow-permanent-lock to write them anyway.");
-    return ExitStatus::Usage;
+  // A download stores them in the programmer, which writes them to every chip it programs.
+  const bool writesOptions = options.command == "write-options" || options.command == "auto" ||
+                             options.command == "download";
+  if (writesOptions && SetsPermanentReadProtection(job)) {
+    if (!options.allowPermanentLock) {
+      out.Error(PermanentReadProtectionReason(job) +
+                " Nothing was written; give --allow-permanent-lock to write them anyway.");
+      return ExitStatus::Usage;
+    }
+    // The flag is the operator's answer to the engine's question.
+    engine.GrantPermanentLockConsent();
   }
   if (!options.saveEeprom.empty() && job.EepSize == 0) {
     out.Error("The chip " + engine.controls().MCUNameEdit + " has no data EEPROM to save.");

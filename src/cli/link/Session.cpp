@@ -118,6 +118,10 @@ std::optional<ExitStatus> Session::Begin(const std::function<void()>& command) {
   m_presenter.ClearEvents();
   m_receiveError = false;
   command();
+  // After an operation that ended without its reply the line is resynchronised first; the
+  // operation starts once the programmer has answered (or is counted lost).
+  WaitUntil([this] { return m_presenter.started() || !m_engine.Busy() || m_hungUp; },
+            kIdentifyLimitMs + 1000);
   if (!m_presenter.started()) {
     // Refused: the message box is on stderr already.
     if (m_presenter.messages().empty()) m_presenter.Error("The operation did not start.");

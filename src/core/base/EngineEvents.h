@@ -20,6 +20,7 @@ struct ProgrammerConnected {
 enum class LinkLoss {
   NotOurProgrammer,  // a device answered, but not as our programmer
   HungUp,            // the port went away (device unplugged)
+  NoAnswer,          // the programmer did not answer the resynchronisation in time
   ReceiveError,      // the port reported a receive error
 };
 
@@ -79,6 +80,10 @@ class EngineEvents {
   virtual void OnDataDifference(const DataDifference& event) { (void)event; }
   virtual void OnFileLoaded(const FileReport& event) { (void)event; }
   virtual void OnFileRefused(const FileReport& event) { (void)event; }
+  // An operation now owns the job (true) or has ended (false): from its start, its own
+  // questions and the link's resynchronisation included, to its end. While it is true every
+  // command that changes the job, the chip or the link is refused.
+  virtual void OnBusyChanged(bool busy) { (void)busy; }
 };
 
 }  // namespace tarkon

@@ -24,6 +24,9 @@ enum class Question {
   // address and both bytes). Yes shows the next difference of the same data, No shows no
   // more. The verification fails either way.
   ShowNextDifference,
+  // The option bytes about to be written set read protection level 2: the chip would be locked
+  // for good. OK (Yes) writes them; Cancel, the default and Escape's answer, sends nothing.
+  ConfirmPermanentLock,
 };
 
 class Presenter : public EngineEvents {
@@ -51,6 +54,11 @@ class Presenter : public EngineEvents {
     (void)text;
     return false;
   }
+  // The open question's operation has ended without an answer (the programmer was lost, the
+  // operation was stopped): the front end closes the box without answering.
+  virtual void WithdrawQuestion() {}
+  // A short notice in the status bar: why a command was refused, that the programmer was lost.
+  virtual void ShowStatusMessage(std::string_view text) { (void)text; }
   virtual void Beep() {}
   // An automatic run has passed its checks and is about to collect its settings and send its
   // first request. A front end that hands out the serial numbers itself (a production journal)

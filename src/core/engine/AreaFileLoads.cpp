@@ -48,6 +48,7 @@ bool FileWritesInto(const Placement& placement, std::size_t windowSize, const Lo
 }  // namespace
 
 FileReport LoadEepDataFile(Engine& engine, const fs::path& path) {
+  if (auto refused = RefusedWhileBusy(engine, path)) return *refused;
   if (!ChipChosen(engine)) return Refused(engine, path, engine.Tr(kChooseChipFirst));
   JobState& job = engine.job();
   if (!EepLinesOnly(job) || job.EepSize == 0) {
@@ -115,6 +116,7 @@ FileReport LoadEepDataFile(Engine& engine, const fs::path& path) {
 }
 
 FileReport LoadOtpFile(Engine& engine, const fs::path& path) {
+  if (auto refused = RefusedWhileBusy(engine, path)) return *refused;
   if (!ChipChosen(engine)) return Refused(engine, path, engine.Tr(kChooseChipFirst));
   if (!OtpLineChosen(engine)) return Refused(engine, path, kStm32F2F4Only);
   JobState& job = engine.job();
@@ -152,6 +154,7 @@ FileReport LoadOtpFile(Engine& engine, const fs::path& path) {
 }
 
 FileReport LoadOptionByteFile(Engine& engine, const fs::path& path) {
+  if (auto refused = RefusedWhileBusy(engine, path)) return *refused;
   if (!ChipChosen(engine)) return Refused(engine, path, engine.Tr(kChooseChipFirst));
   JobState& job = engine.job();
   Presenter& presenter = engine.presenter();

@@ -11,6 +11,12 @@
 namespace tarkon {
 
 void Engine::SelectFamily(bool stm8, bool force) {
+  if (RefuseWhileBusy()) {
+    // The button the user pressed shows the family the run works in again.
+    m_presenter.SetControlChecked(
+        m_controls.RadioButtonSTM8x ? control::RadioButtonSTM8x : control::RadioButtonSTM32x, true);
+    return;
+  }
   const bool changed = m_controls.RadioButtonSTM8x != stm8;
   m_controls.RadioButtonSTM8x = stm8;
   m_presenter.SetControlChecked(stm8 ? control::RadioButtonSTM8x : control::RadioButtonSTM32x,
@@ -58,6 +64,7 @@ void Engine::ShowSizeLabels() {
 
 void Engine::ApplyChipDialogChoice(int seriesPosition, int chipPosition,
                                    const std::string& editText) {
+  if (RefuseWhileBusy()) return;
   m_job.ChipDialogFamily = m_controls.RadioButtonSTM8x ? 0 : 1;
   ChipChoice choice;
   choice.family = m_job.ChipDialogFamily;
@@ -70,6 +77,7 @@ void Engine::ApplyChipDialogChoice(int seriesPosition, int chipPosition,
 }
 
 bool Engine::ChooseChip(std::string_view name) {
+  if (RefuseWhileBusy()) return false;
   const uint8_t family = m_controls.RadioButtonSTM8x ? kFamilyStm8 : kFamilyStm32;
   const auto position = FindChip(family, name);
   if (!position) return false;
@@ -80,6 +88,7 @@ bool Engine::ChooseChip(std::string_view name) {
 }
 
 void Engine::SetMcuName(const std::string& name) {
+  if (RefuseWhileBusy()) return;
   if (m_controls.MCUNameEdit == name) return;
   m_controls.MCUNameEdit = name;
   m_presenter.SetControlText(control::MCUNameEdit, name);

@@ -25,8 +25,8 @@ bool Engine::CommandPreconditions(Needs needs) {
     m_presenter.ShowInformation(Tr("请连接好设备！"));
     return false;
   }
-  // An open question holds the running operation; none starts beside it.
-  return !m_job.OperationActive && !QuestionOpen();
+  // An operation owns the job until its end (its questions included); none starts beside it.
+  return !Busy();
 }
 
 // ---- Settings controls ----
@@ -36,6 +36,10 @@ bool Engine::CommandPreconditions(Needs needs) {
 void Engine::AutoSpdBtnClick() {
   m_presenter.SetFocus(control::PanelBtns);  // finishes an edit in progress first
   if (!CommandPreconditions(Needs::ChipAndData)) return;
+  Launch(&Engine::StartAutomaticRun, true);
+}
+
+void Engine::StartAutomaticRun() {
   if (!m_presenter.AutomaticRunStarting()) return;
   if (!CollectSettings()) return;
   if (m_controls.ChkBoxPCSN && m_controls.CheckBoxSN) WriteSerialToImage(m_job.IsStm32);
@@ -70,6 +74,11 @@ uint16_t TransferGaugeMaximum(const JobState& job, const Controls& controls) {
 void Engine::SpdBtnDownLoadClick() {
   m_presenter.SetFocus(control::PanelBtns);
   if (!CommandPreconditions(Needs::ChipAndData)) return;
+  // The download stores the option bytes in the programmer, which writes them to every chip.
+  Launch(&Engine::StartDownload, true);
+}
+
+void Engine::StartDownload() {
   if (m_controls.RadioButtonSTM8x) {
     Stm8OptionSums(m_job, m_controls);
   } else {
@@ -84,6 +93,7 @@ void Engine::SpdBtnDownLoadClick() {
 
 void Engine::SpdBtnBlankChkClick() {
   if (!CommandPreconditions(Needs::Chip)) return;
+  if (ResyncFirst(&Engine::SpdBtnBlankChkClick)) return;
   if (!CollectSettings()) return;
   m_job.OperationCode = kOpBlankCheck;
   m_job.ReplyTimeout = static_cast<int16_t>(m_job.FlashSizeKB + 1200);
@@ -95,6 +105,7 @@ void Engine::SpdBtnBlankChkClick() {
 
 void Engine::SpdBtnEraseClick() {
   if (!CommandPreconditions(Needs::Chip)) return;
+  if (ResyncFirst(&Engine::SpdBtnEraseClick)) return;
   if (!CollectSettings()) return;
   m_job.OperationCode = kOpErase;
   m_job.ReplyTimeout = static_cast<int16_t>(m_job.FlashSizeKB + 1200);
@@ -106,6 +117,7 @@ void Engine::SpdBtnEraseClick() {
 
 void Engine::SpdBtnProgClick() {
   if (!CommandPreconditions(Needs::ChipAndData)) return;
+  if (ResyncFirst(&Engine::SpdBtnProgClick)) return;
   if (!CollectSettings()) return;
   m_job.OperationCode = kOpProgram;
   m_job.AutoRunActive = 0;
@@ -117,6 +129,7 @@ void Engine::SpdBtnProgClick() {
 void Engine::SpdBtnVerifyClick() {
   m_presenter.SetFocus(control::PanelBtns);
   if (!CommandPreconditions(Needs::ChipAndData)) return;
+  if (ResyncFirst(&Engine::SpdBtnVerifyClick)) return;
   if (m_controls.RadioButtonSTM8x) Stm8OptionSums(m_job, m_controls);
   m_job.OperationCode = kOpVerify;
   m_job.AutoRunActive = 0;
@@ -127,6 +140,7 @@ void Engine::SpdBtnVerifyClick() {
 
 void Engine::ReadOptionByte1Click() {
   if (!CommandPreconditions(Needs::Chip)) return;
+  if (ResyncFirst(&Engine::ReadOptionByte1Click)) return;
   if (!CollectSettings()) return;
   m_job.OperationCode = kOpReadOptions;
   m_job.ReplyTimeout = 1000;
@@ -137,6 +151,10 @@ void Engine::ReadOptionByte1Click() {
 
 void Engine::SpdBtnWrtOPBClick() {
   if (!CommandPreconditions(Needs::Chip)) return;
+  Launch(&Engine::StartWriteOptionBytes, true);
+}
+
+void Engine::StartWriteOptionBytes() {
   if (m_controls.RadioButtonSTM8x) Stm8OptionSums(m_job, m_controls);
   if (!CollectSettings()) return;
   m_job.OperationCode = kOpWriteOptions;
@@ -150,6 +168,7 @@ void Engine::SpdBtnWrtOPBClick() {
 void Engine::WriteOTPMemory1Click() {
   if (!IsStm32F2F4(m_job)) return;
   if (!CommandPreconditions(Needs::ChipAndData)) return;
+  if (ResyncFirst(&Engine::WriteOTPMemory1Click)) return;
   if (!CollectSettings()) return;
   m_job.OperationCode = kOpWriteOtp;
   m_job.ReplyTimeout = 1000;
@@ -161,6 +180,7 @@ void Engine::WriteOTPMemory1Click() {
 void Engine::VerifyOTPMemory1Click() {
   if (!IsStm32F2F4(m_job)) return;
   if (!CommandPreconditions(Needs::Chip)) return;
+  if (ResyncFirst(&Engine::VerifyOTPMemory1Click)) return;
   if (!CollectSettings()) return;
   m_job.OperationCode = kOpVerifyOtp;
   m_job.ReplyTimeout = 1000;
@@ -172,6 +192,7 @@ void Engine::VerifyOTPMemory1Click() {
 
 void Engine::ReadChipMemory1Click() {
   if (!CommandPreconditions(Needs::Chip)) return;
+  if (ResyncFirst(&Engine::ReadChipMemory1Click)) return;
   m_job.OtpLoaded = 0;
   m_job.OperationCode = kOpReadMemory;
   m_job.ReplyTimeout = 1000;
@@ -182,6 +203,7 @@ void Engine::ReadChipMemory1Click() {
 
 void Engine::ReadSTM32xChipID1Click() {
   if (!CommandPreconditions(Needs::Chip)) return;
+  if (ResyncFirst(&Engine::ReadSTM32xChipID1Click)) return;
   m_job.OperationCode = kOpReadChipId;
   m_job.ReplyTimeout = 1000;
   m_presenter.AppendLog(Tr(">读取芯片......"));

@@ -48,14 +48,20 @@ void Engine::DropLink() {
   m_job.RxCount = 0;
   m_job.OperationActive = 0;
   m_job.DeviceConnected = 0;
+  // A new connection identifies itself, which resynchronises the line.
+  m_resync = Resync::Idle;
+  m_resyncNeeded = false;
+  m_launch = nullptr;
   m_presenter.SetGaugeEnabled(false);
   SetProgress(0);
   m_presenter.SetGaugeColour(GaugeColour::Blue);
   if (m_link.IsOpen()) m_link.Close();
   m_presenter.SetControlEnabled(control::SpdBtnDev1, false);
+  NoteBusy();
 }
 
 void Engine::FreshBtnClick() {
+  if (RefuseWhileBusy()) return;
   m_ports.clear();
   m_selectedPort = -1;
   DropLink();
@@ -73,10 +79,12 @@ void Engine::FreshBtnClick() {
 }
 
 void Engine::SelectPort(int index) {
+  if (RefuseWhileBusy()) return;
   m_selectedPort = (index >= 0 && index < static_cast<int>(m_ports.size())) ? index : -1;
 }
 
 void Engine::BitBtnFindDevClick() {
+  if (RefuseWhileBusy()) return;
   DropLink();
   if (m_selectedPort < 0) {
     m_job.PortName = m_ports.empty() ? "无可用的串口" : "请选择通讯口......";
@@ -122,7 +130,13 @@ void Engine::ReceiveBytes(std::span<const uint8_t> chunk) {
 }
 
 void Engine::HandleReceived() {
+  if (m_resync != Resync::Idle) return ResyncReceived();
   if (!FramePresent(m_job.RxBuffer, m_job.RxCount)) return;
+  if (m_job.DeviceConnected && !m_job.OperationActive) {
+    // No request is outstanding: whatever arrives is a reply to one that has ended.
+    m_job.RxCount = 0;
+    return;
+  }
   // A question opened by a reply holds the frames behind it until the answer.
   while (m_job.RxCount > 8 && !QuestionOpen()) {
     const uint8_t status = m_job.DeviceConnected ? HandleReply() : HandleIdentifyReply();
@@ -142,6 +156,7 @@ uint8_t Engine::HandleIdentifyReply() {
     return 0;
   }
   m_job.DeviceConnected = 1;
+  m_resyncNeeded = false;
   m_presenter.SetGaugeEnabled(true);
   m_presenter.SetControlEnabled(control::SpdBtnDev1, true);
   m_presenter.SetControlText(control::InfoPanel, name);
@@ -195,6 +210,8 @@ void Engine::ReportProgrammerStatus() {
 }
 
 void Engine::SPCommRequestHangup() {
+  // What the run was doing ends now: no reply can come any more.
+  ProgrammerLost(LinkLoss::HungUp);
   m_link.Close();
   m_job.DeviceConnected = 0;
   m_presenter.SetGaugeEnabled(false);
@@ -220,14 +237,18 @@ void Engine::SPCommReceiveError() {
   // The operation ends here, and with it any question it asked.
   m_job.RxCount = 0;
   m_heldBytes.clear();
+  if (m_openQuestion) m_presenter.WithdrawQuestion();
   m_openQuestion.reset();
   m_differences.clear();
   const bool running = m_job.OperationActive != 0;
   m_job.OperationActive = 0;
   if (running) {
+    // The reply that was due may still come, in part: the line is resynchronised first.
+    m_resyncNeeded = true;
     m_outcome = OperationOutcome::Failed;
     m_presenter.OnOperationFinished({m_job.OperationCode, m_outcome, 0});
   }
+  NoteBusy();
 }
 
 }  // namespace tarkon

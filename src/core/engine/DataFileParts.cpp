@@ -130,6 +130,11 @@ FileReport LogRefusal(Engine& engine, const fs::path& path, std::string reason, 
   return Refused(engine, path, std::move(reason), line);
 }
 
+std::optional<FileReport> RefusedWhileBusy(Engine& engine, const fs::path& path) {
+  if (!engine.RefuseWhileBusy()) return std::nullopt;
+  return Refused(engine, path, engine.Tr(kBusyRefusal));
+}
+
 bool ChipChosen(Engine& engine) {
   if (engine.job().ChipSelected) return true;
   engine.presenter().ShowInformation(engine.Tr(kChooseChipFirst));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -80,6 +81,8 @@ FileReport Refused(Engine& engine, const fs::path& path, std::string reason, uin
 // A refusal the log shows; the report carries the same text.
 FileReport LogRefusal(Engine& engine, const fs::path& path, std::string reason, uint32_t line = 0);
 bool ChipChosen(Engine& engine);
+// While an operation owns the job a file is neither loaded nor saved: the refusal, else nothing.
+std::optional<FileReport> RefusedWhileBusy(Engine& engine, const fs::path& path);
 bool EepLinesOnly(const JobState& job);
 bool OtpLineChosen(Engine& engine);
 

@@ -39,6 +39,7 @@ FileReport SaveRange(Engine& engine, const fs::path& path, std::span<const uint8
 }  // namespace
 
 FileReport SaveMemoryToFile(Engine& engine, const fs::path& path) {
+  if (auto refused = RefusedWhileBusy(engine, path)) return *refused;
   JobState& job = engine.job();
   if (!job.ObjectLoaded) {
     return SaveFailure(
@@ -52,6 +53,7 @@ FileReport SaveMemoryToFile(Engine& engine, const fs::path& path) {
 }
 
 FileReport SaveEepDataToFile(Engine& engine, const fs::path& path) {
+  if (auto refused = RefusedWhileBusy(engine, path)) return *refused;
   JobState& job = engine.job();
   if (job.EepSize == 0) {
     return SaveFailure(
@@ -65,6 +67,7 @@ FileReport SaveEepDataToFile(Engine& engine, const fs::path& path) {
 }
 
 FileReport SaveOptionByteToFile(Engine& engine, const fs::path& path) {
+  if (auto refused = RefusedWhileBusy(engine, path)) return *refused;
   JobState& job = engine.job();
   if (IsStm32Family(engine)) {
     Stm32OptionSums(job);
@@ -75,6 +78,7 @@ FileReport SaveOptionByteToFile(Engine& engine, const fs::path& path) {
 }
 
 FileReport SaveOtpDataToFile(Engine& engine, const fs::path& path) {
+  if (auto refused = RefusedWhileBusy(engine, path)) return *refused;
   if (!OtpLineChosen(engine)) return FileReport{false, path.string(), 0, kStm32F2F4Only};
   return SaveRange(engine, path, engine.job().OtpImage, 0, kOtpImageSize - 1, kOtpBase,
                    kOtpBase + kOtpImageSize - 1);

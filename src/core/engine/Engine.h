@@ -25,6 +25,9 @@
 
 namespace tarkon {
 
+// Why a command that would change the job, the chip or the link does nothing during a run.
+inline constexpr const char* kBusyRefusal = "操作进行中：结束前不能更改任务、芯片或连接。";
+
 class Engine {
  public:
   Engine(Link& link, Presenter& presenter, uint32_t randomSeed = 0x1D2C3B4Au);
@@ -166,6 +169,26 @@ class Engine {
     Engine& m_engine;
   };
 
+  // ---- The running operation owns the job ----
+  // From an operation's start (its level-2 question and the link's resynchronisation included)
+  // to its end: every command that would change the job, the chip or the link is refused
+  // meanwhile. Front ends follow it through EngineEvents::OnBusyChanged.
+  bool Busy() const {
+    return m_job.OperationActive != 0 || QuestionOpen() || m_resync != Resync::Idle;
+  }
+  // A job-changing command calls this first: while busy it says why in the status bar and
+  // returns true, and the command does nothing.
+  bool RefuseWhileBusy();
+  // Ends the running operation as a failure once the reply to the request in flight is in
+  // (closing the window, a signal): nothing more is sent. An open question of the operation is
+  // withdrawn at once. OnBusyChanged(false) says when it has ended.
+  void RequestStop();
+  // The user confirmed, on the option page, read protection level 2 for the option bytes the
+  // job holds now: a command that writes these very bytes asks no more.
+  void GrantPermanentLockConsent();
+  // A project replaced the job: a level-2 consent given before belongs to the old one.
+  void NoteProjectLoaded() { m_consent.reset(); }
+
   OperationOutcome outcome() const { return m_outcome; }
   // The result code that ended the last failed operation (0 when none was reported).
   uint8_t lastResultCode() const { return m_lastResultCode; }
@@ -236,6 +259,25 @@ class Engine {
 
   // Command helpers.
   enum class Needs { Chip, ChipAndData };
+  using Start = void (Engine::*)();
+  // Starts an operation whose checks have passed: asks for level 2 first when it writes
+  // option bytes that set it, resynchronises the link when the last operation ended without
+  // its reply, then runs start.
+  void Launch(Start start, bool writesOptionBytes);
+  void ContinueLaunch();
+  // When the line needs resynchronising, starts it and runs command again afterwards: true then.
+  bool ResyncFirst(Start command);
+  bool PermanentLockConsented() const;
+  void StartAutomaticRun();
+  void StartDownload();
+  void StartWriteOptionBytes();
+  // The link after an operation that ended without its reply: the identification request as a
+  // marker, every frame before its reply discarded.
+  void StartResync();
+  void ResyncReceived();
+  void ProgrammerLost(LinkLoss reason);
+  // Tells the front ends when Busy() has changed since the last call.
+  void NoteBusy();
   bool CommandPreconditions(Needs needs);
   bool EepEnabledWithData() const;
   // Writes the first frameLength bytes of TxFrame to the link.
@@ -274,6 +316,27 @@ class Engine {
   int m_synchronousQuestions = 0;
   std::deque<PendingDifference> m_differences;
   std::vector<uint8_t> m_heldBytes;
+
+  // An operation ended without its reply: a late reply may still be on its way.
+  bool m_resyncNeeded = false;
+  enum class Resync { Idle, Waiting };
+  Resync m_resync = Resync::Idle;
+  int m_resyncTicks = 0;
+  std::size_t m_resyncDiscardedFrames = 0;
+  std::size_t m_resyncDiscardedBytes = 0;
+  Start m_launch = nullptr;  // the operation waiting for its question or the resynchronisation
+  bool m_stopRequested = false;
+  bool m_busyShown = false;
+  // The option bytes, chip and line a level-2 consent was given for.
+  struct Consent {
+    OptionImageBuffer image{};
+    uint8_t seriesCode = 0;
+    uint8_t chipIndex = 0;
+    uint8_t isStm32 = 0;
+    bool operator==(const Consent&) const = default;
+  };
+  std::optional<Consent> m_consent;
+  Consent CurrentConsentKey() const;
 };
 
 }  // namespace tarkon

@@ -123,6 +123,7 @@ std::string NoDataError(const fs::path& path, const LoadResult& result) {
 }  // namespace
 
 FileReport LoadObjectFile(Engine& engine, const fs::path& path) {
+  if (auto refused = RefusedWhileBusy(engine, path)) return *refused;
   JobState& job = engine.job();
   Controls& controls = engine.controls();
   Presenter& presenter = engine.presenter();

@@ -7,6 +7,7 @@
 #include "core/chips/Catalogue.h"
 #include "core/chips/CatalogueRanges.h"
 #include "core/engine/Engine.h"
+#include "core/link/Frame.h"
 #include "core/link/ResultCodes.h"
 
 namespace tarkon {
@@ -27,7 +28,9 @@ void Engine::StartProgress(uint16_t maximum) {
   m_job.OperationPhase = 0;
   m_job.BlockIndex = 0;
   m_job.RxCount = 0;
+  m_heldBytes.clear();
   m_job.OperationActive = 1;
+  NoteBusy();
   // Never more blocks than the family's largest chip has, whatever the job says: a size no
   // chip has would otherwise run the 16-bit block index round and round.
   m_job.BlockCount = std::min(
@@ -58,6 +61,7 @@ void Engine::EndOperationAs(OperationOutcome outcome) {
   SetProgress(m_gaugeMaximum);
   m_presenter.OnOperationFinished(
       {m_job.OperationCode, m_outcome, failed ? m_lastResultCode : uint8_t{0}});
+  NoteBusy();
 }
 
 void Engine::ReportResult(uint8_t code) {
@@ -66,12 +70,25 @@ void Engine::ReportResult(uint8_t code) {
 }
 
 void Engine::Fail(uint8_t code) {
+  // A damaged reply may be followed by the rest of it, or by the reply it hid.
+  if (code == kStatusBadCheck || code == kStatusDamaged) m_resyncNeeded = true;
   m_lastResultCode = code;
   EndOperation(true);
   ReportResult(code);
 }
 
 void Engine::Timer1Timer() {
+  if (m_resync != Resync::Idle) {
+    if (--m_resyncTicks <= 0) {
+      m_link.Close();
+      m_job.DeviceConnected = 0;
+      m_presenter.SetGaugeEnabled(false);
+      m_presenter.SetControlEnabled(control::SpdBtnDev1, false);
+      ProgrammerLost(LinkLoss::NoAnswer);
+      m_presenter.OnProgrammerLost({m_job.PortName, LinkLoss::NoAnswer});
+    }
+    return;
+  }
   // An open question holds the operation: its time does not count.
   if (!m_job.OperationActive || QuestionOpen()) return;
   const uint8_t code = m_job.OperationCode;
@@ -83,6 +100,8 @@ void Engine::Timer1Timer() {
   if (m_job.ReplyTimeout <= 0) {
     m_presenter.AppendLog(code == kOpDownload ? Tr(">编程器1 ：操作超时！")
                                               : Tr(">芯片 ：操作超时！"));
+    // The reply may still come: the next operation resynchronises the line first.
+    m_resyncNeeded = true;
     EndOperationAs(OperationOutcome::TimedOut);
   }
 }

@@ -396,12 +396,13 @@ bool ApplyProject(Engine& engine, ProjectLines& lines) {
 
 FileReport LoadProjectFile(Engine& engine, const fs::path& path) {
   Presenter& presenter = engine.presenter();
-  presenter.AppendLog("> ------------- Load Project File ------------- ");
   const auto refuse = [&](std::string reason, uint32_t line) {
     FileReport report{false, path.string(), line, std::move(reason)};
     presenter.OnFileRefused(report);
     return report;
   };
+  if (engine.RefuseWhileBusy()) return refuse(engine.Tr(kBusyRefusal), 0);
+  presenter.AppendLog("> ------------- Load Project File ------------- ");
 
   std::ifstream in;
   uint64_t size = 0;
@@ -419,6 +420,8 @@ FileReport LoadProjectFile(Engine& engine, const fs::path& path) {
     presenter.ShowInformation("Not Valid Tarkonxx Project File");
     return refuse("Not Valid Tarkonxx Project File", 1);
   }
+  // A level-2 consent was given for the job this project replaces.
+  engine.NoteProjectLoaded();
   if (!ApplyProject(engine, lines)) return refuse(lines.reason(), lines.reasonLine());
   FileReport report{true, path.string(), 0, {}};
   presenter.OnFileLoaded(report);
@@ -444,6 +447,7 @@ bool SavetoProjectFile1Click(Engine& engine, const FileChooser& chooseFile) {
 }
 
 FileReport SpdBtnLdPrjClick(Engine& engine, const FileChooser& chooseFile) {
+  if (engine.RefuseWhileBusy()) return {};
   const fs::path path = chooseFile();
   if (path.empty()) return {};
   return LoadProjectFile(engine, path);

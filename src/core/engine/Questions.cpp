@@ -17,6 +17,7 @@ void Engine::Ask(Question question, const std::string& text) {
   m_openQuestion = question;
   m_earlyAnswer.reset();
   m_asking = true;
+  NoteBusy();
   m_presenter.AskQuestion(question, text);
   m_asking = false;
   if (!m_earlyAnswer) return;  // answered later, through AnswerQuestion
@@ -37,6 +38,7 @@ void Engine::AnswerQuestion(bool yes) {
   m_openQuestion.reset();
   ContinueAfterAnswer(question, yes);
   ReleaseHeldWork();
+  NoteBusy();
 }
 
 void Engine::ContinueAfterAnswer(Question question, bool yes) {
@@ -45,6 +47,16 @@ void Engine::ContinueAfterAnswer(Question question, bool yes) {
       if (yes && !m_differences.empty()) return AskNextDifference();
       m_differences.clear();
       Fail(kResultDataDiffer);
+      break;
+    case Question::ConfirmPermanentLock:
+      if (yes) {
+        GrantPermanentLockConsent();
+        ContinueLaunch();
+      } else {
+        m_launch = nullptr;
+        m_presenter.AppendLog(Tr(">已取消：没有向编程器发送任何数据。"));
+        NoteBusy();
+      }
       break;
   }
 }

@@ -65,6 +65,12 @@ uint8_t Engine::HandleReply() {
     Fail(status);
     return status;
   }
+  if (m_stopRequested) {
+    // The request in flight has its answer; nothing more is sent.
+    EndOperation(true);
+    m_presenter.AppendLog(Tr(">操作已停止！"));
+    return 0;
+  }
   DispatchReply(CheckReply(m_job.TxPacket, m_replyLength));
   return 0;
 }
@@ -106,6 +112,7 @@ void Engine::DispatchReply(uint8_t code) {
       break;
     default:
       m_job.OperationActive = 0;
+      NoteBusy();
       break;
   }
 }
@@ -318,12 +325,13 @@ void Engine::ReadReply(uint8_t code) {
 void Engine::WriteOptionReply(uint8_t code) {
   if (!IsSuccessResult(code)) return Fail(code);
   m_presenter.AppendLog(Tr(">芯片 ：写Option Byte操作成功！"));
-  EndOperation(false);
+  // The run's own work is done before it reports its end.
   if (m_job.AutoRunActive) {
     AdvanceSerial();
     ++m_job.OnlineCount;
     m_presenter.SetStatusPanel(3, Format(Tr("联机计数器：%d"), m_job.OnlineCount));
   }
+  EndOperation(false);
 }
 
 void Engine::ReadOptionReply(uint8_t code) {
