@@ -190,6 +190,21 @@ constexpr std::array kUnsorted = std::to_array<CatalogueEntry>({
      "The serial number's addresses 0x%08llX to 0x%08llX do not all lie in %s: the serial "
      "number cannot be written to the chip whole."},
 
+    // An operation owns the job: refusals, stops, the line's resynchronisation, level 2.
+    {"操作进行中：结束前不能更改任务、芯片或连接。",
+     "An operation is running: the job, the chip and the link cannot be changed until it ends."},
+    {">操作已停止！", ">Operation stopped."},
+    {"选项字节设置了读保护级别2（0xCC）：写入后芯片 %s 将被永久锁定，"
+     "再也不能擦除、编程或调试。确定写入吗？",
+     "The option bytes set read protection level 2 (0xCC): once they are written the chip %s "
+     "is locked for good and can never be erased, programmed or debugged again. Write them?"},
+    {">已取消：没有向编程器发送任何数据。", ">Cancelled: nothing was sent to the programmer."},
+    {">编程器 ：丢弃了上一操作迟到的应答（%zu 帧，%zu 字节）。",
+     ">Programmer: discarded the late reply of the last operation (%zu frames, %zu bytes)."},
+    {">编程器 ：编程器无应答，连接已断开！",
+     ">Programmer: the programmer does not answer; the connection is closed."},
+    {">编程器 ：编程器连接已断开！", ">Programmer: the connection to the programmer was lost."},
+
     // The simulated programmer.
     {"无法打开串口 %.*s：模拟编程器拒绝了连接。",
      "Cannot open serial port %.*s: the simulated programmer refused the connection."},
