@@ -101,34 +101,6 @@ TEST(Failure, ReceivedBytesGiveTheReplyAThousandTicksMore) {
   EXPECT_EQ(bench.LogSince(mark), (Lines{">下载数据......", ">编程器1 ：操作超时！"}));
 }
 
-TEST(Failure, AReplyAfterTheTimeoutIsStillActedOn) {
-  {
-    SCOPED_TRACE("erase");
-    SimBench bench;
-    bench.Choose(false, "STM32F103C8");
-    Faults late;
-    late.delayMs = 13000;  // the erase times out after 12,640 ms
-    bench.SetFaults(late);
-    EXPECT_EQ(bench.Do(&Engine::SpdBtnEraseClick),
-              (Lines{">执行芯片擦除......", ">芯片 ：操作超时！", ">芯片 ：擦除芯片操作成功！"}));
-    EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
-  }
-  {
-    SCOPED_TRACE("program: the late reply sends the remaining blocks");
-    SimBench bench;
-    bench.Choose(false, "STM32F103C8");
-    bench.LoadPattern(64 * 1024);
-    Faults late;
-    late.onlyRequest = 1;
-    late.delayMs = 10500;  // the first block times out after 10,000 ms
-    bench.SetFaults(late);
-    EXPECT_EQ(bench.Do(&Engine::SpdBtnProgClick),
-              (Lines{">开始芯片编程 ......", ">芯片 ：操作超时！", ">芯片 ：编程操作成功！"}));
-    EXPECT_EQ(bench.requests, 1u + 16u);
-    EXPECT_EQ(testing::FirstDifference(bench.chip().Flash(), bench.ImageFlash()), -1);
-  }
-}
-
 // Bytes the receive path cannot make a frame of while an operation runs.
 TEST(Failure, ExtractionStatusesEndTheOperation) {
   struct Case {

@@ -57,7 +57,7 @@ TEST(Link, ProgramAndVerifySurviveRepliesInPiecesBehindNoise) {
   }
 }
 
-TEST(Link, AHangUpMidRunClosesTheLinkAndTheRunEndsByItsTimeout) {
+TEST(Link, AHangUpMidRunClosesTheLinkAndEndsTheRunAtOnce) {
   SimBench bench({"COM1", "COM2", "SIM"});  // SIM is the one connected, the last
   ASSERT_EQ(bench.job().PortName, "SIM");
   ASSERT_EQ(bench.job().DeviceConnected, 1);
@@ -68,8 +68,11 @@ TEST(Link, AHangUpMidRunClosesTheLinkAndTheRunEndsByItsTimeout) {
   bench.SetFaults(faults);
 
   const std::size_t requests = bench.requests;
+  const uint64_t at = bench.now;
   EXPECT_EQ(bench.Do(&Engine::SpdBtnProgClick),
-            (Lines{">开始芯片编程 ......", ">芯片 ：操作超时！"}));
+            (Lines{">开始芯片编程 ......", ">编程器 ：编程器连接已断开！"}));
+  EXPECT_LT(bench.now - at, 100u);
+  EXPECT_EQ(bench.engine.outcome(), OperationOutcome::Failed);
   EXPECT_EQ(bench.requests - requests, 3u);
   EXPECT_FALSE(bench.link.IsOpen());
   EXPECT_EQ(bench.job().DeviceConnected, 0);
@@ -150,7 +153,7 @@ TEST(Link, AReceiveErrorStopsTheRunSilently) {
   EXPECT_EQ(bench.job().DeviceConnected, 1);
 }
 
-TEST(Link, StrayRepliesAreHandledByTheLastOperationCode) {
+TEST(Link, StrayRepliesAreDiscarded) {
   {
     SCOPED_TRACE("idle after the identification");
     SimBench bench;
@@ -178,7 +181,7 @@ TEST(Link, StrayRepliesAreHandledByTheLastOperationCode) {
     const uint8_t head[6] = {0x9B, 0x3C, 0x00, 0x0B, 0x07, 0x0B};
     bench.Inject(SimBench::ReplyFrame(head, Bytes(4096, 0x11)));
     bench.Run();
-    EXPECT_EQ(bench.LogSince(mark), Lines{">芯片 ：Main Flash读取成功！"});
+    EXPECT_TRUE(bench.LogSince(mark).empty());
     // The views were shown once, by the read itself.
     EXPECT_FALSE(bench.presenter.flashView.has_value());
     EXPECT_FALSE(bench.presenter.eepView.has_value());

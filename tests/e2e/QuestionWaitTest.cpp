@@ -92,11 +92,10 @@ TEST(QuestionWait, DifferenceAnsweredAfterTheTimeoutHoldsTheOperationAndTheBytes
 
   for (int i = 0; i < kLongerThanTimeoutTicks; ++i) bench->Tick();
   bench->engine.AnswerQuestion(false);
-  // The verdict first, then the bytes that arrived under the box, handled in turn.
+  // The verdict; the bytes that arrived under the box belong to no operation any more.
   const Lines after = bench->LogSince(logMark);
-  ASSERT_EQ(after.size(), 2u);
+  ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(after[0], ">芯片 ：数据校验错误！");
-  EXPECT_EQ(after[1], ResultLine(kStatusBadCheck, kOpVerify));
   EXPECT_FALSE(bench->engine.QuestionOpen());
   ASSERT_FALSE(bench->presenter.finished.empty());
   EXPECT_EQ(bench->presenter.finished.front().outcome, OperationOutcome::Failed);

@@ -84,7 +84,7 @@ class SimBench {
     Deliver();
     const uint64_t end = now + maxMs;
     while (now < end) {
-      if (!engine.job().OperationActive && !link.NextDueMs()) return;
+      if (!engine.Busy() && !link.NextDueMs()) return;
       Tick();
     }
     ADD_FAILURE() << "the operation did not end";

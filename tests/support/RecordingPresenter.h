@@ -17,8 +17,12 @@ class RecordingPresenter : public Presenter {
  public:
   std::vector<std::string> log;
   std::vector<std::string> information;
-  std::vector<std::string> questions;  // the compare boxes, in order
-  std::deque<bool> answers;            // their answers; Yes when none is queued
+  std::vector<std::string> questions;   // the compare boxes, in order
+  std::vector<Question> questionKinds;  // what each of them asked
+  std::vector<std::string> statusMessages;
+  int withdrawals = 0;
+  std::vector<bool> busyChanges;
+  std::deque<bool> answers;  // their answers; Yes when none is queued
   // Where answers go (the engine's AnswerQuestion); a bench sets it. While holdAnswers is set,
   // questions stay open until the test answers them itself.
   std::function<void(bool)> answerQuestion;
@@ -59,7 +63,7 @@ class RecordingPresenter : public Presenter {
   }
   void ShowInformation(std::string_view text) override { information.emplace_back(text); }
   void AskQuestion(Question question, std::string_view text) override {
-    (void)question;
+    questionKinds.push_back(question);
     questions.emplace_back(text);
     if (holdAnswers || !answerQuestion) return;
     bool answer = true;
@@ -70,6 +74,9 @@ class RecordingPresenter : public Presenter {
     answerQuestion(answer);
   }
   void OnDataDifference(const DataDifference& event) override { differences.push_back(event); }
+  void WithdrawQuestion() override { ++withdrawals; }
+  void ShowStatusMessage(std::string_view text) override { statusMessages.emplace_back(text); }
+  void OnBusyChanged(bool busy) override { busyChanges.push_back(busy); }
   void OnProgrammerConnected(const ProgrammerConnected& event) override {
     connections.push_back(event);
   }
