@@ -1,5 +1,5 @@
-// Option bytes that set read protection level 2 lock a chip for good: write-options and auto
-// refuse them, before the programmer is contacted, unless --allow-permanent-lock is given.
+// Option bytes that set read protection level 2 lock a chip for good: write-options, auto and
+// download refuse them, before the programmer is contacted, unless --allow-permanent-lock is given.
 #include <gtest/gtest.h>
 
 #include "CliTestSupport.h"
@@ -38,7 +38,9 @@ TEST(PermanentLock, OtherProtectionLevelsAreWrittenWithoutTheOption) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
-TEST(PermanentLock, AutoRefusesLevel2OnAnStm32F4) {
+// Level 2 on every writer: the automatic run writes the bytes itself, a download stores them in
+// the programmer, which writes them to every chip it programs.
+TEST(PermanentLock, AutoAndDownloadRefuseLevel2OnAnStm32F4) {
   Files files;
   files.Srec({"-generate", "0x08000000", "0x08000100", "-repeat-string", "lock", "-o", "prog.hex",
               "-intel"});
@@ -47,9 +49,14 @@ TEST(PermanentLock, AutoRefusesLevel2OnAnStm32F4) {
   files.Write("lock.bin", options);
   const QStringList job{"--simulate",           "--chip",    "STM32F407VG",         "--file",
                         files.path("prog.hex"), "--options", files.path("lock.bin")};
-  const CliResult refused = RunCli(QStringList{"auto"} + job);
-  EXPECT_EQ(refused.exitCode, 2) << refused.err;
-  EXPECT_NE(refused.err.find("0x1FFFC001"), std::string::npos) << refused.err;
+  for (const char* command : {"auto", "download"}) {
+    SCOPED_TRACE(command);
+    const CliResult refused = RunCli(QStringList{command} + job);
+    EXPECT_EQ(refused.exitCode, 2) << refused.err;
+    EXPECT_NE(refused.err.find("0x1FFFC001"), std::string::npos) << refused.err;
+    const CliResult allowed = RunCli(QStringList{command, "--allow-permanent-lock"} + job);
+    EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
+  }
   // Commands that do not write option bytes are not held back.
   const CliResult program = RunCli(QStringList{"program"} + job);
   EXPECT_EQ(program.exitCode, 0) << program.err;
