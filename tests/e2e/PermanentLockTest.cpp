@@ -34,7 +34,11 @@ const Family kFamilies[] = {
 
 class TempDir {
  public:
-  TempDir() : m_path(std::filesystem::temp_directory_path() / "tarkon-level2") {
+  // One folder a test: ctest runs them side by side.
+  TempDir()
+      : m_path(std::filesystem::temp_directory_path() /
+               (std::string("tarkon-level2-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     std::filesystem::create_directories(m_path);
   }
   ~TempDir() { std::filesystem::remove_all(m_path); }
