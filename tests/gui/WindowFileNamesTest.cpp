@@ -141,7 +141,8 @@ TEST(WindowFileNames, ADialogChoiceOrDropThatLostTheBytesIsRefused) {
     SCOPED_TRACE(c.name);
     const auto mark = bench.Log().size();
     c.act();
-    EXPECT_EQ(bench.LogSince(mark), QStringList{Refusal(c.shown)});
+    EXPECT_EQ(bench.LogSince(mark), QStringList{Refusal(c.shown)})
+        << bench.LogSince(mark).join('\n').toStdString();
     EXPECT_TRUE(bench.boxes.empty()) << bench.BoxTexts().join('\n').toStdString();
     EXPECT_EQ(bench.StatusPanel(2), loaded);
     EXPECT_EQ(bench.Get<QLineEdit>("MCUNameEdit")->text(), "STM8S105C6");
