@@ -21,6 +21,7 @@
 
 #include "gui/LinkGate.h"
 #include "gui/files/FileDialogs.h"
+#include "gui/files/FileNames.h"
 
 namespace tarkon {
 namespace {
@@ -99,8 +100,13 @@ SaveChoice WindowPresenter::AskSaveChanges(const QString& text) {
 QString WindowPresenter::ChooseFile(const FileDialogSetup& setup) {
   FlushLog();
   GateHold hold(m_gate);
-  if (m_fileHook) return m_fileHook(setup.title);
-  return RunFileDialog(&m_window, setup);
+  const QString chosen = m_fileHook ? m_fileHook(setup.title) : RunFileDialog(&m_window, setup);
+  // Qt's dialog cannot pass on a name that is not UTF-8: say so rather than fail to find it.
+  if (NameLost(NameBytes(chosen), setup.save)) {
+    AppendLog(LostNameRefusal(NameBytes(chosen)).toStdString());
+    return {};
+  }
+  return chosen;
 }
 
 void WindowPresenter::OnProgrammerConnected(const ProgrammerConnected& event) {
@@ -158,7 +164,7 @@ void WindowPresenter::Beep() {
 }
 
 std::string WindowPresenter::ChooseObjectFile() {
-  return ChooseFile(OpenDialog1(QObject::tr("Load Object File"))).toStdString();
+  return NameBytes(ChooseFile(OpenDialog1(QObject::tr("Load Object File")))).toStdString();
 }
 
 void WindowPresenter::SetGaugeMaximum(int maximum) {

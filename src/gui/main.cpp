@@ -2,14 +2,17 @@
 // and connects to it; --port PATH lists a port that discovery does not find and connects to it.
 // --project FILE opens with that project loaded; an object file named as the argument is loaded
 // as soon as a chip is chosen. --lang en|zh builds the window in English or Chinese (default: the
-// choice kept from the Help menu, else Chinese).
+// choice kept from the Help menu, else Chinese). Paths are taken as the bytes given, so a name
+// that is not valid UTF-8 opens too.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QMessageBox>
 #include <cstdio>
 #include <optional>
 
 #include "gui/TTarkonSTxPrg.h"
+#include "gui/files/FileNames.h"
 #include "gui/language/InterfaceLanguage.h"
 #include "transport/SerialLink.h"
 #include "transport/SimulatorProcess.h"
@@ -46,13 +49,16 @@ int main(int argc, char** argv) {
   parser.addPositionalArgument(QStringLiteral("FILE"),
                                QStringLiteral("An object file, loaded once a chip is chosen."),
                                QStringLiteral("[FILE]"));
-  parser.process(app);
+  parser.process(tarkon::ByteArguments(argc, argv));
   if (parser.positionalArguments().size() > 1) {
     std::fprintf(stderr, "tarkonst8: one object file at most\n");
     return 2;
   }
   const tarkon::StartLanguage start = tarkon::ChooseStartLanguage(
-      parser.isSet(lang) ? std::optional<QString>(parser.value(lang)) : std::nullopt, QString());
+      parser.isSet(lang)
+          ? std::optional<QString>(QFile::decodeName(tarkon::ArgumentBytes(parser.value(lang))))
+          : std::nullopt,
+      QString());
   if (!start.error.isEmpty()) {
     std::fprintf(stderr, "tarkonst8: %s\n", qPrintable(start.error));
     return 2;
@@ -68,7 +74,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::string> namedPorts;
-  std::string startPort = parser.value(port).toStdString();
+  std::string startPort = tarkon::ArgumentBytes(parser.value(port)).toStdString();
   if (!startPort.empty()) namedPorts.push_back(startPort);
 
   tarkon::SimulatorProcess simulator;  // outlives the window, whose port it serves
@@ -89,7 +95,8 @@ int main(int argc, char** argv) {
   window.AttachSerialLink(link);
   window.show();
   window.FormShow();
-  window.files().OpenAtStart(parser.value(project), parser.positionalArguments().value(0));
+  window.files().OpenAtStart(tarkon::ArgumentBytes(parser.value(project)),
+                             tarkon::ArgumentBytes(parser.positionalArguments().value(0)));
   const int status = QApplication::exec();
   link.Close();
   return status;

@@ -10,7 +10,16 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace tarkon::clitest {
 
@@ -43,6 +52,46 @@ inline CliResult RunProgram(const QString& program, const QStringList& args,
 inline CliResult RunCli(const QStringList& args, const QByteArray& input = {},
                         int limitMs = 60000) {
   return RunProgram(TARKON_CLI_PROGRAM, args, input, limitMs);
+}
+
+// Runs a program whose arguments are bytes: QProcess passes text, in which a name that is not
+// valid UTF-8 cannot be written.
+inline CliResult RunProgramBytes(const std::string& program, std::vector<std::string> args,
+                                 int limitMs = 60000) {
+  QTemporaryDir dir;
+  const std::string out = dir.filePath("out").toStdString();
+  const std::string err = dir.filePath("err").toStdString();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  CliResult result;
+  if (spawned != 0) return result;
+  int status = 0;
+  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
+    if (waited >= limitMs) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return result;
+    }
+    QThread::msleep(10);
+  }
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+  const auto read = [](const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+  };
+  result.out = read(out);
+  result.err = read(err);
+  return result;
 }
 
 inline int Count(const std::string& text, const std::string& what) {

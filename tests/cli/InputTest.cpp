@@ -1,10 +1,12 @@
 // Bad input is refused with one line naming the file, and nothing reaches the programmer;
-// a project file sets the whole job up.
+// a project file sets the whole job up; a name that is not valid UTF-8 opens by its bytes.
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <cstdio>
 
 #include "CliTestSupport.h"
+#include "support/ByteNamedFiles.h"
 
 namespace tarkon::clitest {
 namespace {
@@ -154,6 +156,37 @@ TEST(Project, MovedObjectFileIsBadInputUnlessGivenAnew) {
                                      "--file", files.path("prog.hex")});
   EXPECT_EQ(replaced.exitCode, 0) << replaced.out << replaced.err;
   EXPECT_NE(replaced.out.find(">芯片 ：编程操作成功！"), std::string::npos);
+}
+
+// Names that are not valid UTF-8 (a Latin-1 byte) open by their bytes: an object file named by
+// --file, and a project named by --project whose object file has such a name too.
+TEST(Input, NamesThatAreNotUtf8OpenByTheirBytes) {
+  Files files;
+  ASSERT_NO_FATAL_FAILURE(files.Srec(
+      {"-generate", "0x8000", "0x9000", "-repeat-string", "caf ", "-o", "prog.hex", "-intel"}));
+  testfiles::ByteNamedFiles named(files.path(".").toStdString());
+  const std::string object = named.Path("caf\xE9.hex");
+  ASSERT_EQ(std::rename(files.path("prog.hex").toStdString().c_str(), object.c_str()), 0);
+  QByteArray text = Stm8Project("OBJECT");
+  text.replace("OBJECT", QByteArray::fromStdString(object));
+  const std::string project = named.Write("caf\xE9.prj", text.toStdString());
+
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"--file", {"--chip", "STM8S105C6", "--file", object}},
+      {"--project", {"--project", project}},
+  };
+  SimProgram sim;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"auto", "--port", sim.port().toStdString()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliResult run = RunProgramBytes(TARKON_CLI_PROGRAM, args);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("1 passed, 0 failed"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

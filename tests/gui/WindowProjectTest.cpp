@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QUrl>
@@ -40,10 +39,10 @@ QString SaveProject(WindowBench& bench, const QString& name, const char* chip = 
   return path;
 }
 
-QStringList RecentEntries(WindowBench& bench) {
-  QStringList paths;
+QList<QByteArray> RecentEntries(WindowBench& bench) {
+  QList<QByteArray> paths;
   for (QAction* entry : bench.Get<QMenu>("RecentProjects1")->actions()) {
-    paths << entry->data().toString();
+    paths << entry->data().toByteArray();
   }
   return paths;
 }
@@ -234,42 +233,35 @@ TEST(WindowProject, ClosingOverUnsavedChangesAsksFirst) {
 
 TEST(WindowProject, RecentProjectsKeepTheLastEightAndDropMissingFiles) {
   WindowBench bench;
-  QStringList saved;
+  QList<QByteArray> saved;
   for (int i = 0; i < 9; ++i) {
-    saved.prepend(
-        QFileInfo(SaveProject(bench, QStringLiteral("p%1.prj").arg(i))).absoluteFilePath());
+    saved.prepend(QFile::encodeName(
+        QFileInfo(SaveProject(bench, QStringLiteral("p%1.prj").arg(i))).absoluteFilePath()));
   }
   EXPECT_EQ(RecentEntries(bench), saved.mid(0, 8));
 
   // The next run lists them too; a file that has gone is removed when chosen, with a log line.
   WindowBench next({"SIM"}, bench.dir.filePath(QStringLiteral("settings.ini")));
   EXPECT_EQ(RecentEntries(next), saved.mid(0, 8));
-  ASSERT_TRUE(QFile::remove(saved[2]));
+  ASSERT_TRUE(QFile::remove(QFile::decodeName(saved[2])));
   const auto mark = next.Log().size();
   next.Get<QMenu>("RecentProjects1")->actions()[2]->trigger();
   EXPECT_EQ(next.LogSince(mark),
-            QStringList{QStringLiteral(">工程文件不存在，已从最近的工程中移除：%1").arg(saved[2])});
-  QStringList left = saved.mid(0, 8);
+            QStringList{QStringLiteral(">工程文件不存在，已从最近的工程中移除：%1")
+                            .arg(QFile::decodeName(saved[2]))});
+  QList<QByteArray> left = saved.mid(0, 8);
   left.removeAt(2);
   EXPECT_EQ(RecentEntries(next), left);
 
   // An entry that is there loads its project.
   next.Get<QMenu>("RecentProjects1")->actions()[1]->trigger();
-  EXPECT_TRUE(next.window->windowTitle().startsWith(QFileInfo(saved[1]).fileName()));
+  EXPECT_TRUE(
+      next.window->windowTitle().startsWith(QFileInfo(QFile::decodeName(saved[1])).fileName()));
   EXPECT_EQ(next.job().ObjectLoaded, 1);
 }
 
 void Drop(WindowBench& bench, const QString& path) {
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(path)});
-  const QPoint at(100, 100);
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(bench.window.get(), &enter);
-  EXPECT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(bench.window.get(), &drop);
-  EXPECT_TRUE(drop.isAccepted());
-  QCoreApplication::processEvents();
+  bench.Drop(QUrl::fromLocalFile(path));
 }
 
 TEST(WindowProject, DroppedFilesLoadAsTheirMenuCommands) {
@@ -299,7 +291,7 @@ TEST(WindowProject, FilesNamedOnTheCommandLine) {
   const QString project = SaveProject(saver, QStringLiteral("start.prj"));
 
   WindowBench bench;
-  bench.window->files().OpenAtStart(project, QString());
+  bench.window->files().OpenAtStart(QFile::encodeName(project), {});
   EXPECT_EQ(bench.Get<QLineEdit>("MCUNameEdit")->text(), "STM8S105C6");
   EXPECT_EQ(bench.job().ObjectLoaded, 1);
   EXPECT_TRUE(bench.window->windowTitle().startsWith(QStringLiteral("start.prj")));
@@ -309,7 +301,7 @@ TEST(WindowProject, FilesNamedOnTheCommandLine) {
   const QString object =
       later.WriteFile(QStringLiteral("later.hex"), IntelHex(0x8000, PatternData(48, 6)));
   const auto mark = later.Log().size();
-  later.window->files().OpenAtStart(QString(), object);
+  later.window->files().OpenAtStart({}, QFile::encodeName(object));
   EXPECT_EQ(later.LogSince(mark),
             QStringList{QStringLiteral(">选择芯片型号后将加载目标文件：%1").arg(object)});
   EXPECT_EQ(later.job().ObjectLoaded, 0);

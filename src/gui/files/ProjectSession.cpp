@@ -7,6 +7,7 @@
 #include "core/engine/Engine.h"
 #include "core/engine/ProjectFile.h"
 #include "gui/WindowPresenter.h"
+#include "gui/files/FileNames.h"
 
 namespace tarkon {
 
@@ -17,7 +18,7 @@ ProjectSession::ProjectSession(QWidget& window, Engine& engine, WindowPresenter&
       m_presenter(presenter),
       m_baseTitle(window.windowTitle()) {}
 
-void ProjectSession::Opened(const QString& path) {
+void ProjectSession::Opened(const QByteArray& path) {
   m_path = path;
   m_savedText = ProjectFileText(m_engine.job(), m_engine.controls());
   m_modified = false;
@@ -49,10 +50,11 @@ void ProjectSession::ScheduleRecheck() {
 bool ProjectSession::MayLeave() {
   Recheck();
   if (!m_modified) return true;
-  const QString text = tr("工程 \"%1\" 已修改，是否保存修改？").arg(QFileInfo(m_path).fileName());
+  const QString text =
+      tr("工程 \"%1\" 已修改，是否保存修改？").arg(QFileInfo(ShownName(m_path)).fileName());
   switch (m_presenter.AskSaveChanges(text)) {
     case SaveChoice::Save:
-      if (!SaveProjectFile(m_engine, m_path.toStdString())) return false;
+      if (!SaveProjectFile(m_engine, PathOf(m_path))) return false;
       Opened(m_path);
       return true;
     case SaveChoice::Discard:
@@ -69,7 +71,7 @@ void ProjectSession::ShowTitle() {
   } else {
     // Qt shows "*" in place of "[*]" while the window is marked modified.
     m_window.setWindowTitle(
-        QStringLiteral("%1[*] - %2").arg(QFileInfo(m_path).fileName(), m_baseTitle));
+        QStringLiteral("%1[*] - %2").arg(QFileInfo(ShownName(m_path)).fileName(), m_baseTitle));
   }
   m_window.setWindowModified(m_modified);
 }

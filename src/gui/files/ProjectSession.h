@@ -1,8 +1,10 @@
 // The project the window's job came from: its path, whether the job has changed since it was
 // loaded or saved (the project text a save would write differs from the text then), the window
-// title that shows both, and the question asked before unsaved changes would be lost.
+// title that shows both, and the question asked before unsaved changes would be lost. The path
+// is the bytes of the file's name, which a save writes to whether or not they are UTF-8.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -22,11 +24,11 @@ class ProjectSession : public QObject {
   ProjectSession(QWidget& window, Engine& engine, WindowPresenter& presenter);
 
   // The open project's path; empty when the job belongs to no project.
-  const QString& path() const { return m_path; }
+  const QByteArray& path() const { return m_path; }
   bool modified() const { return m_modified; }
 
   // The job now is the project at path (just loaded or saved).
-  void Opened(const QString& path);
+  void Opened(const QByteArray& path);
   // The job belongs to no project any more.
   void Closed();
 
@@ -46,7 +48,7 @@ class ProjectSession : public QObject {
   Engine& m_engine;
   WindowPresenter& m_presenter;
   QString m_baseTitle;
-  QString m_path;
+  QByteArray m_path;
   std::string m_savedText;
   bool m_modified = false;
   bool m_recheckQueued = false;

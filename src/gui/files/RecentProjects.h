@@ -1,9 +1,11 @@
 // The projects loaded or saved last, most recent first, kept in the window's settings so that
-// the File menu's "Recent Projects" lists them in the next run too.
+// the File menu's "Recent Projects" lists them in the next run too. Each is kept as the bytes
+// of its name, so a name that is not valid UTF-8 opens again.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace tarkon {
 
@@ -13,13 +15,13 @@ class RecentProjects {
 
   explicit RecentProjects(QString settingsFile) : m_settingsFile(std::move(settingsFile)) {}
 
-  QStringList Paths() const;
+  QList<QByteArray> Paths() const;
   // Puts the project first (by its absolute path), dropping the oldest beyond the limit.
-  void Add(const QString& path);
-  void Remove(const QString& path);
+  void Add(const QByteArray& path);
+  void Remove(const QByteArray& path);
 
  private:
-  void Store(const QStringList& paths);
+  void Store(const QList<QByteArray>& paths);
 
   QString m_settingsFile;
 };

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -15,28 +14,30 @@
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <system_error>
 
 #include "core/base/ControlNames.h"
 #include "core/engine/Engine.h"
 #include "core/engine/ProjectFile.h"
 #include "gui/WindowPresenter.h"
+#include "gui/files/FileNames.h"
 
 namespace tarkon {
 namespace {
 
 std::filesystem::path ToPath(const QString& path) {
-  return std::filesystem::path(path.toStdString());
+  return PathOf(NameBytes(path));
 }
 
-bool IsProjectFile(const QString& path) {
-  return QFileInfo(path).suffix().compare(QLatin1String("prj"), Qt::CaseInsensitive) == 0;
+bool IsProjectFile(const QByteArray& path) {
+  return QFileInfo(ShownName(path)).suffix().compare(QLatin1String("prj"), Qt::CaseInsensitive) ==
+         0;
 }
 
 // The one local file a drag carries, or empty.
-QString DraggedFile(const QMimeData* data) {
+QByteArray DraggedFile(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
-  const QUrl url = data->urls().first();
-  return url.isLocalFile() ? url.toLocalFile() : QString();
+  return LocalFileBytes(data->urls().first());
 }
 
 }  // namespace
@@ -150,46 +151,46 @@ void WindowFiles::BuildRecentMenu() {
     fileMenu->insertSeparator(exit);
   }
   m_recentMenu->clear();
-  const QStringList paths = m_recent.Paths();
+  const QList<QByteArray> paths = m_recent.Paths();
   for (int i = 0; i < paths.size(); ++i) {
-    const QString& path = paths[i];
-    QAction* entry = m_recentMenu->addAction(
-        QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+    const QByteArray& path = paths[i];
+    QAction* entry =
+        m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(ShownName(path)));
     entry->setData(path);
     connect(entry, &QAction::triggered, this, [this, path] { OpenRecent(path); });
   }
   m_recentMenu->setEnabled(!paths.isEmpty());
 }
 
-void WindowFiles::OpenRecent(const QString& path) {
-  if (!QFileInfo::exists(path)) {
+void WindowFiles::OpenRecent(const QByteArray& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(PathOf(path), error)) {
     m_recent.Remove(path);
     BuildRecentMenu();
-    m_presenter.AppendLog(tr(">工程文件不存在，已从最近的工程中移除：%1")
-                              .arg(QDir::toNativeSeparators(path))
-                              .toStdString());
+    m_presenter.AppendLog(
+        tr(">工程文件不存在，已从最近的工程中移除：%1").arg(ShownName(path)).toStdString());
     return;
   }
   OpenProject(path);
 }
 
-void WindowFiles::OpenProject(const QString& path) {
+void WindowFiles::OpenProject(const QByteArray& path) {
   if (!m_session.MayLeave()) return;
   LoadProject(path);
 }
 
-void WindowFiles::LoadProject(const QString& path) {
-  AfterProjectLoad(path, LoadProjectFile(m_engine, ToPath(path)));
+void WindowFiles::LoadProject(const QByteArray& path) {
+  AfterProjectLoad(path, LoadProjectFile(m_engine, PathOf(path)));
 }
 
 void WindowFiles::LoadProjectFromMenu() {
   if (!m_session.MayLeave()) return;
   const FileReport report = SpdBtnLdPrjClick(m_engine, Chooser(OpenDialogPrj()));
   if (report.file.empty()) return;  // cancelled
-  AfterProjectLoad(QString::fromStdString(report.file), report);
+  AfterProjectLoad(QByteArray::fromStdString(report.file), report);
 }
 
-void WindowFiles::AfterProjectLoad(const QString& path, const FileReport& report) {
+void WindowFiles::AfterProjectLoad(const QByteArray& path, const FileReport& report) {
   if (report.ok) {
     m_session.Opened(path);
     m_recent.Add(path);
@@ -209,38 +210,41 @@ void WindowFiles::SaveProjectFromMenu() {
     return ToPath(chosen);
   });
   if (!saved) return;
-  m_session.Opened(chosen);
-  m_recent.Add(chosen);
+  m_session.Opened(NameBytes(chosen));
+  m_recent.Add(NameBytes(chosen));
   BuildRecentMenu();
 }
 
-void WindowFiles::OpenDroppedFile(const QString& path) {
+void WindowFiles::OpenDroppedFile(const QByteArray& path) {
+  if (NameLost(path, false)) {
+    m_presenter.AppendLog(LostNameRefusal(path).toStdString());
+    return;
+  }
   if (IsProjectFile(path)) {
     OpenProject(path);
     return;
   }
-  FileOpenBtnClick(m_engine, [&path] { return ToPath(path); });
+  FileOpenBtnClick(m_engine, [&path] { return PathOf(path); });
   m_session.ScheduleRecheck();
 }
 
-void WindowFiles::OpenAtStart(const QString& project, const QString& objectFile) {
+void WindowFiles::OpenAtStart(const QByteArray& project, const QByteArray& objectFile) {
   if (!project.isEmpty()) LoadProject(project);
   if (objectFile.isEmpty()) return;
   m_pendingObjectFile = objectFile;
   if (m_engine.job().ChipSelected) {
     LoadPendingObjectFile();
   } else {
-    m_presenter.AppendLog(tr(">选择芯片型号后将加载目标文件：%1")
-                              .arg(QDir::toNativeSeparators(objectFile))
-                              .toStdString());
+    m_presenter.AppendLog(
+        tr(">选择芯片型号后将加载目标文件：%1").arg(ShownName(objectFile)).toStdString());
   }
 }
 
 void WindowFiles::LoadPendingObjectFile() {
   if (m_pendingObjectFile.isEmpty() || !m_engine.job().ChipSelected) return;
-  const QString path = std::exchange(m_pendingObjectFile, QString());
-  m_presenter.AppendLog(tr("> Load Object File:%1").arg(path).toStdString());
-  FileOpenBtnClick(m_engine, [&path] { return ToPath(path); });
+  const QByteArray path = std::exchange(m_pendingObjectFile, QByteArray());
+  m_presenter.AppendLog(tr("> Load Object File:%1").arg(ShownName(path)).toStdString());
+  FileOpenBtnClick(m_engine, [&path] { return PathOf(path); });
   m_session.ScheduleRecheck();
 }
 
@@ -259,7 +263,7 @@ bool WindowFiles::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop:
       if (watched == &m_window) {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QString path = DraggedFile(drop->mimeData());
+        const QByteArray path = DraggedFile(drop->mimeData());
         if (!path.isEmpty()) {
           drop->acceptProposedAction();
           // Loaded once the drop has ended, so a box the load opens does not hold the drag.

@@ -2,8 +2,10 @@
 // and the EEPROM view's "Load File", each through its file dialog into the engine's command of
 // the same name; the project the job belongs to (title mark, the question before unsaved changes
 // are lost, "Recent Projects"); files dropped on the window; and files named on the command line.
+// Paths are the bytes of the names (gui/files/FileNames.h).
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -31,13 +33,13 @@ class WindowFiles : public QObject {
   RecentProjects& recent() { return m_recent; }
 
   // The project at path replaces the job, once unsaved changes have been dealt with.
-  void OpenProject(const QString& path);
+  void OpenProject(const QByteArray& path);
   // A file dropped on the window: a project (.prj) or an object file, as its menu command
   // would load it (an object file needs the chip chosen first).
-  void OpenDroppedFile(const QString& path);
+  void OpenDroppedFile(const QByteArray& path);
   // The files named on the command line: the project now, the object file as soon as a chip
   // is chosen (at once when the project chose one).
-  void OpenAtStart(const QString& project, const QString& objectFile);
+  void OpenAtStart(const QByteArray& project, const QByteArray& objectFile);
   // Asked when the window is about to close: false keeps it open.
   bool MayClose() { return m_session.MayLeave(); }
 
@@ -47,11 +49,11 @@ class WindowFiles : public QObject {
  private:
   void WireCommands();
   void BuildRecentMenu();
-  void OpenRecent(const QString& path);
+  void OpenRecent(const QByteArray& path);
   void LoadProjectFromMenu();
   void SaveProjectFromMenu();
-  void LoadProject(const QString& path);
-  void AfterProjectLoad(const QString& path, const FileReport& report);
+  void LoadProject(const QByteArray& path);
+  void AfterProjectLoad(const QByteArray& path, const FileReport& report);
   void LoadPendingObjectFile();
   FileChooser Chooser(const FileDialogSetup& setup);
 
@@ -61,7 +63,7 @@ class WindowFiles : public QObject {
   RecentProjects m_recent;
   ProjectSession m_session;
   QMenu* m_recentMenu = nullptr;  // owned by the File menu
-  QString m_pendingObjectFile;
+  QByteArray m_pendingObjectFile;
 };
 
 }  // namespace tarkon

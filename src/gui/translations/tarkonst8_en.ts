@@ -49,6 +49,13 @@
     </message>
 </context>
 <context>
+    <name>FileNames</name>
+    <message>
+        <source>&gt;文件名不是有效的 UTF-8，文件对话框和拖放无法传递它：%1。请将文件改名，或在命令行中指定它。</source>
+        <translation>&gt;The file name is not valid UTF-8, which a file dialog or a drop cannot pass on: %1. Rename the file, or name it on the command line.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Load Object File</source>
