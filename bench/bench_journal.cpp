@@ -25,8 +25,12 @@ void JournalPerChip(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const tarkon::journal::ChipStart job{"/dev/ttyACM0", "TARKONST8-PRG", "STM32F103ZG",
-                                       "firmware.hex", 0x12345678,      0};
+  tarkon::journal::ChipStart job;
+  job.port = "/dev/ttyACM0";
+  job.programmer = "TARKONST8-PRG";
+  job.chip = "STM32F103ZG";
+  job.objectFile = "firmware.hex";
+  job.flashChecksum = 0x12345678;
   for (auto _ : state) {
     const auto started = journal->BeginChip(job, true, error);
     if (!started ||

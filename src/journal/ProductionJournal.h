@@ -1,82 +1,45 @@
-// The production journal: one SQLite file that records every chip attempt of a production run
-// and holds the online serial-number sequence. A number is reserved, durably, before the
-// chip's data goes out and is never handed out again, whatever happens afterwards: a failed
-// chip's number is void, not reused, and so is the number of a chip whose process died. Any
-// number of processes may share one journal; SQLite's write lock keeps their numbers apart.
+// The production journal: every chip attempt of a production run, and the online
+// serial-number sequence. A number is reserved, durably, before the chip's data goes out and is
+// never handed out again, whatever happens afterwards: a failed chip's number is void, not
+// reused, and so is the number of a chip whose station died. Any number of stations may share
+// one journal. These rules are written once, here, over a store: an SQLite file (the embedded
+// default) or a PostgreSQL server shared by a line of stations.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-struct sqlite3;
+#include "journal/JournalRows.h"
+#include "journal/JournalStore.h"
 
 namespace tarkon::journal {
 
-enum class ChipResult {
-  Running,  // the attempt has begun and not ended
-  Passed,
-  Failed,       // the programmer reported a failure (result code) or data differed
-  TimedOut,     // the programmer stopped answering
-  LineDropped,  // the port went away
-  Abandoned,    // the process ended without recording an end (killed, crashed, Ctrl-C)
-};
-
-// What the journal calls each result in its rows and summaries.
-const char* ResultName(ChipResult result);
-
-struct ChipStart {
-  std::string port;
-  std::string programmer;
-  std::string chip;
-  std::string objectFile;
-  uint32_t flashChecksum = 0;
-  uint32_t eepromChecksum = 0;
-};
-
-struct ChipAttempt {
-  int64_t id = 0;
-  int64_t startedMs = 0;  // since the epoch, UTC
-  std::optional<int64_t> endedMs;
-  ChipStart job;
-  std::optional<uint32_t> serial;
-  ChipResult result = ChipResult::Running;
-  int resultCode = 0;
-  // The number was handed out but went to no chip that passed.
-  bool SerialVoid() const {
-    return serial && result != ChipResult::Passed && result != ChipResult::Running;
-  }
-};
-
-struct Sequence {
-  uint32_t next = 0;
-  uint32_t step = 1;
-};
-
-struct Summary {
-  int chips = 0;
-  int passed = 0;
-  std::map<std::string, int> failedBy;  // result name ("failed 0x2C", "timed out") -> count
-  std::optional<uint32_t> firstSerial;  // of the chips that passed
-  std::optional<uint32_t> lastSerial;
-  int voidSerials = 0;
-  double passedPerHour = 0;  // over the time from the first start to the last end
-};
-
 class Journal {
  public:
-  // Opens or creates the journal at path. Rows left running by a process that is gone are
-  // closed as abandoned, their numbers void. On failure returns null with a sentence in error.
-  static std::unique_ptr<Journal> Open(const std::string& path, std::string& error);
+  // Opens the journal at location (a file, or postgresql://...) for a station: a file is
+  // created or migrated; rows left running by a station that is gone are closed as abandoned,
+  // their numbers void. On failure returns null with a sentence in error (kind says why).
+  static std::unique_ptr<Journal> Open(const std::string& location, std::string& error,
+                                       FailureKind* kind = nullptr);
+  // Opens it to read rows only: nothing is written, not even to void a gone station's rows
+  // (they are read as abandoned), so a journal on a full disk or a read-only copy is read.
+  static std::unique_ptr<Journal> OpenForReading(const std::string& location, std::string& error,
+                                                 FailureKind* kind = nullptr);
+  // Creates or migrates the journal's schema, with its owner's rights.
+  static bool Initialize(const std::string& location, std::string& error,
+                         FailureKind* kind = nullptr);
   ~Journal();
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
-  const std::string& path() const { return m_path; }
+  // The journal as messages name it (a connection string without a password).
+  const std::string& path() const;
+  // Why the last call failed.
+  FailureKind failureKind() const { return m_failure; }
 
   // The serial-number sequence, once seeded.
   std::optional<Sequence> CurrentSequence(std::string& error);
@@ -88,25 +51,25 @@ class Journal {
     int64_t id = 0;
     std::optional<uint32_t> serial;
   };
-  // Records the start of a chip attempt, reserving the next serial number when numbered.
-  // Returns nothing (with a sentence in error) when the journal cannot be written: the chip
-  // must then not be started.
+  // Records the start of a chip attempt, reserving the next serial number when numbered, in
+  // one transaction. Returns nothing (with a sentence in error) when the journal cannot be
+  // written: the chip must then not be started.
   std::optional<Started> BeginChip(const ChipStart& job, bool numbered, std::string& error);
-  bool FinishChip(int64_t id, ChipResult result, int resultCode, std::string& error);
+  bool FinishChip(int64_t id, const ChipEnd& end, std::string& error);
+  bool FinishChip(int64_t id, ChipResult result, int resultCode, std::string& error) {
+    return FinishChip(id, ChipEnd{result, resultCode, {}, {}, {}}, error);
+  }
 
   std::vector<ChipAttempt> Attempts(std::string& error);
 
  private:
-  explicit Journal(std::string path) : m_path(std::move(path)) {}
-  bool Execute(const char* sql, std::string& error);
-  bool RecordEnd(int64_t id, ChipResult result, int resultCode, std::string& error);
-  std::string Failure(const char* what) const;
+  explicit Journal(std::unique_ptr<JournalStore> store, bool reader);
+  std::string Failure(const char* what);
+  std::string Refusal(std::string sentence);
 
-  std::string m_path;
-  struct Closer {
-    void operator()(sqlite3* db) const;
-  };
-  std::unique_ptr<sqlite3, Closer> m_db;
+  std::unique_ptr<JournalStore> m_store;
+  bool m_reader;
+  FailureKind m_failure = FailureKind::None;
 };
 
 Summary Summarize(const std::vector<ChipAttempt>& attempts);
