@@ -76,8 +76,10 @@ std::string CliUsage() {
          "                  Intel HEX, S-records or binary, chosen by OUT's extension\n"
          "  info FILE       ranges, byte count and holes of an object file; with --chip the\n"
          "                  checksums the programmer shows and data outside the chip\n"
-         "  journal FILE.db summary of a production journal (chips, results, serial\n"
-         "                  numbers, yield); --csv OUT writes every row (- for stdout)\n"
+         "  journal FILE.db|URI  summary of a production journal (chips, results, serial\n"
+         "                  numbers, yield); --csv OUT writes every row (- for stdout);\n"
+         "                  reading writes nothing. --init creates or migrates its schema\n"
+         "                  (a server's, run with the database owner's rights)\n"
          "\n"
          "Programmer:\n"
          "  --port PATH         the programmer's serial port (default: the last port listed);\n"
@@ -113,9 +115,12 @@ std::string CliUsage() {
          "                      that set read protection level 2 (0xCC), which locks the\n"
          "                      chip for good;\n"
          "                      without it such option bytes are refused (exit status 2)\n"
-         "  --journal FILE.db   'auto': record every chip in a production journal; with\n"
-         "                      serial numbers the journal hands them out, never one twice\n"
-         "                      (--sn seeds it on the first run, later runs go on from it)\n"
+         "  --journal FILE.db|URI  'auto': record every chip in a production journal, an\n"
+         "                      SQLite file or a PostgreSQL server shared by stations\n"
+         "                      (postgresql://user@host:port/db?sslmode=..., no password:\n"
+         "                      libpq's password file ~/.pgpass); with serial numbers the\n"
+         "                      journal hands them out, never one twice (--sn seeds it on\n"
+         "                      the first run, later runs go on from it)\n"
          "  --allow-outside     program an object file even though some of its data lies\n"
          "                      outside the chip's flash and EEPROM (that data is left out);\n"
          "                      without it such a file is refused (exit status 6)\n"
@@ -133,8 +138,9 @@ std::string CliUsage() {
          "\n"
          "Exit status: 0 success, 2 usage error (also: level-2 option bytes without\n"
          "--allow-permanent-lock), 3 no programmer, 4 timeout, 5 chip or\n"
-         "operation failure, 6 bad input file, 130 'auto' stopped by Ctrl-C (after the\n"
-         "running chip's current request, counted as failed).\n";
+         "operation failure, 6 bad input file, 7 the journal's server cannot be reached or\n"
+         "failed (nothing more is sent; run again once it is back), 130 'auto' stopped by\n"
+         "Ctrl-C (after the running chip's current request, counted as failed).\n";
 }
 
 bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options,
@@ -269,6 +275,8 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
       options.allowOutside = true;
     } else if (arg == "--journal") {
       if (!value(options.journal)) return false;
+    } else if (arg == "--init") {
+      options.init = true;
     } else if (arg == "--csv") {
       if (!value(options.csv)) return false;
     } else if (arg == "--json") {
@@ -333,9 +341,10 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
     return false;
   }
   if (options.files.size() < FilesOf(options.command)) {
-    error = options.command == "convert"   ? "The command convert needs two files: convert IN OUT."
-            : options.command == "journal" ? "The command journal needs a file: journal FILE.db."
-                                           : "The command info needs a file: info FILE.";
+    error = options.command == "convert" ? "The command convert needs two files: convert IN OUT."
+            : options.command == "journal"
+                ? "The command journal needs a file or a server: journal FILE.db|URI."
+                : "The command info needs a file: info FILE.";
     return false;
   }
   const bool converting = options.command == "convert";
@@ -359,11 +368,11 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
     return false;
   }
   if (!options.journal.empty() && options.command != "auto") {
-    error = "--journal belongs to the auto command (journal FILE.db shows what one holds).";
+    error = "--journal belongs to the auto command (journal FILE.db|URI shows what one holds).";
     return false;
   }
-  if (!options.csv.empty() && options.command != "journal") {
-    error = "--csv belongs to the journal command.";
+  if ((!options.csv.empty() || options.init) && options.command != "journal") {
+    error = "--csv and --init belong to the journal command.";
     return false;
   }
   if (!options.port.empty() && options.simulate) {

@@ -65,6 +65,7 @@ struct CliOptions {
   // The production journal auto records into; journal FILE --csv OUT writes its rows.
   std::string journal;
   std::string csv;
+  bool init = false;  // journal LOCATION --init: create or migrate its schema
 
   // One JSON document on stdout with the outcome; log lines go to stderr.
   bool json = false;

@@ -12,6 +12,7 @@ enum class ExitStatus : int {
   Timeout = 4,        // the programmer stopped answering during an operation
   Failed = 5,         // the chip or the operation failed (result code, data difference)
   BadInput = 6,       // an input file is missing, unreadable or malformed
+  JournalServer = 7,  // the journal's server cannot be reached or failed: nothing more is sent
   Interrupted = 130,  // Ctrl-C: a batch stopped after the running request
 };
 

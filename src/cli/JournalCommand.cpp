@@ -1,9 +1,12 @@
 // journal: what a production journal holds, as a summary (chips, passed, failed by reason,
-// serial numbers, yield) and, with --csv, every row for a spreadsheet or an audit.
+// serial numbers, yield) and, with --csv, every row for a spreadsheet or an audit. Reading
+// writes nothing, so a journal on a full disk, a read-only copy or a server reached with a
+// read-only role is read alike. With --init: creates or migrates the journal's schema.
 #include <cstdio>
 #include <sstream>
 
 #include "cli/Commands.h"
+#include "cli/JournalStatus.h"
 #include "core/image/formats/SafeSave.h"
 #include "journal/ProductionJournal.h"
 
@@ -12,15 +15,24 @@ namespace tarkon::cli {
 ExitStatus RunJournal(const CliOptions& options, RunReport& report) {
   const std::string& path = options.files.front();
   std::string error;
-  auto journal = journal::Journal::Open(path, error);
+  journal::FailureKind failure = journal::FailureKind::None;
+  if (options.init) {
+    if (!journal::Journal::Initialize(path, error, &failure)) {
+      report.Error(error);
+      return StatusOf(failure);
+    }
+    std::printf("The production journal's schema is at version %d.\n", journal::kSchemaVersion);
+    return ExitStatus::Success;
+  }
+  auto journal = journal::Journal::OpenForReading(path, error, &failure);
   if (!journal) {
     report.Error(error);
-    return ExitStatus::BadInput;
+    return StatusOf(failure);
   }
   const auto attempts = journal->Attempts(error);
   if (!error.empty()) {
     report.Error(error);
-    return ExitStatus::BadInput;
+    return StatusOf(journal->failureKind());
   }
   const journal::Summary summary = journal::Summarize(attempts);
   if (!options.csv.empty()) {

@@ -18,6 +18,8 @@ std::string OutcomeOf(ExitStatus status) {
       return "failed";
     case ExitStatus::BadInput:
       return "bad-input";
+    case ExitStatus::JournalServer:
+      return "journal-server";
     case ExitStatus::Interrupted:
       return "interrupted";
   }

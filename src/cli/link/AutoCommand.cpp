@@ -78,7 +78,7 @@ ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& repor
   report.details()["passed"] = passed;
   report.details()["failed"] = failed;
   if (session.interrupted()) return ExitStatus::Interrupted;
-  return first == ExitStatus::Success && journalFailed ? ExitStatus::BadInput : first;
+  return JournalStopStatus(first, journalFailed ? journal : nullptr);
 }
 
 }  // namespace tarkon::cli

@@ -1,7 +1,9 @@
 #include "cli/link/ChipJournal.h"
 
+#include <cctype>
 #include <filesystem>
 
+#include "cli/JournalStatus.h"
 #include "core/base/Format.h"
 #include "core/base/Numbers.h"
 
@@ -11,10 +13,11 @@ std::unique_ptr<ChipJournal> ChipJournal::Open(Session& session, const CliOption
                                                ExitStatus& status) {
   CliPresenter& out = session.presenter();
   std::string error;
-  auto journal = journal::Journal::Open(options.journal, error);
+  journal::FailureKind failure = journal::FailureKind::None;
+  auto journal = journal::Journal::Open(options.journal, error, &failure);
   if (!journal) {
     out.Error(error);
-    status = ExitStatus::BadInput;
+    status = StatusOf(failure);
     return nullptr;
   }
   const Controls& controls = session.engine().controls();
@@ -27,7 +30,7 @@ std::unique_ptr<ChipJournal> ChipJournal::Open(Session& session, const CliOption
     const auto step = ParseInteger64(controls.GainEdit);
     if (!journal->SetSequence(first, static_cast<uint32_t>(step.value_or(1)), error)) {
       out.Error(error);
-      status = ExitStatus::Usage;
+      status = StatusOf(journal->failureKind());
       return nullptr;
     }
   }
@@ -52,7 +55,7 @@ bool ChipJournal::BeginChip(Session& session) {
   std::string error;
   const auto started = m_journal->BeginChip(start, m_numbered, error);
   if (!started) {
-    session.presenter().Error(error + " The batch stops before the next chip.");
+    session.presenter().Error(Stopping(error, "the batch stops before the next chip"));
     return false;
   }
   m_attempts[&session] = started->id;
@@ -78,8 +81,23 @@ bool ChipJournal::FinishChip(Session& session, ExitStatus status) {
   }
   std::string error;
   const bool recorded = m_journal->FinishChip(id, result, resultCode, error);
-  if (!recorded) session.presenter().Error(error + " The batch stops here.");
+  if (!recorded) session.presenter().Error(Stopping(error, "the batch stops here"));
   return recorded;
+}
+
+ExitStatus ChipJournal::FailureStatus() const {
+  return StatusOf(m_journal->failureKind());
+}
+
+std::string ChipJournal::Stopping(const std::string& error, const char* consequence) const {
+  if (m_journal->failureKind() != journal::FailureKind::Server) {
+    return error + " " + static_cast<char>(std::toupper(*consequence)) + (consequence + 1) + ".";
+  }
+  // One sentence: what failed, that nothing more is sent, and how to go on.
+  std::string sentence = error;
+  if (!sentence.empty() && sentence.back() == '.') sentence.pop_back();
+  return sentence + ", so " + consequence + " and no further chip is programmed; run again once " +
+         "the server is back.";
 }
 
 }  // namespace tarkon::cli

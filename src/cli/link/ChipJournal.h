@@ -30,15 +30,30 @@ class ChipJournal {
   bool BeginChip(Session& session);
   // Records how the chip ended. False when that could not be written (the error is given).
   bool FinishChip(Session& session, ExitStatus status);
+  // The exit status of the batch that the journal stopped: 7 when its server failed, 6 when
+  // its file could not be written.
+  ExitStatus FailureStatus() const;
 
  private:
   ChipJournal(std::unique_ptr<journal::Journal> journal, std::string objectFile, bool numbered)
       : m_journal(std::move(journal)), m_objectFile(std::move(objectFile)), m_numbered(numbered) {}
+
+  std::string Stopping(const std::string& error, const char* consequence) const;
 
   std::unique_ptr<journal::Journal> m_journal;
   std::string m_objectFile;
   bool m_numbered;
   std::map<const Session*, int64_t> m_attempts;  // the chip each session has under way
 };
+
+// The exit status of a batch that the journal stopped (stopped) or not (null): a server that
+// failed ends it with its own status whatever came before; a file that could not be written
+// with 6 unless a chip had failed first.
+inline ExitStatus JournalStopStatus(ExitStatus first, const ChipJournal* stopped) {
+  if (!stopped) return first;
+  const ExitStatus journal = stopped->FailureStatus();
+  if (journal == ExitStatus::JournalServer || first == ExitStatus::Success) return journal;
+  return first;
+}
 
 }  // namespace tarkon::cli

@@ -271,7 +271,7 @@ ExitStatus RunGang(const CliOptions& options, RunReport& report) {
   closeAll();
   collectErrors();
   if (interrupted) return ExitStatus::Interrupted;
-  return first == ExitStatus::Success && journalFailed ? ExitStatus::BadInput : first;
+  return JournalStopStatus(first, journalFailed ? journal.get() : nullptr);
 }
 
 }  // namespace tarkon::cli
