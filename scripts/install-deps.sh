@@ -8,6 +8,8 @@ packages=(
   qt6-tools-dev qt6-l10n-tools  # lrelease builds the English interface; its test runs lupdate
   srecord
   libsqlite3-dev  # the production journal
+  libpq-dev  # the production journal on a PostgreSQL server
+  postgresql  # ./test's throw-away server (pg_virtualenv)
   nlohmann-json3-dev  # tarkonst8-cli --json
   dpkg-dev file  # cpack -G DEB: dpkg-shlibdeps finds the package's library dependencies
   xvfb xauth fonts-noto-cjk
