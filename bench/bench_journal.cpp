@@ -1,27 +1,30 @@
 // What the production journal costs a chip: reserving its serial number and recording its
 // start, then its end, each a durable transaction (the journal syncs every commit to disk).
-// The journal lives in the temporary directory, as on the line it would live on a local disk.
+// The SQLite journal lives in the temporary directory, as on the line it would live on a local
+// disk; the PostgreSQL one on the server TARKON_TEST_POSTGRES names (its postgres database),
+// when set: scripts/with-postgres.sh -o fsync=on -o synchronous_commit=on bench_journal.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "journal/ProductionJournal.h"
 
 namespace {
 
-void JournalPerChip(benchmark::State& state) {
-  char pattern[] = "/var/tmp/tarkon-bench-journal-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    state.SkipWithError("no temporary directory");
+void ChipsInto(benchmark::State& state, const std::string& location) {
+  std::string error;
+  if (!tarkon::journal::Journal::Initialize(location, error)) {
+    state.SkipWithError(error.c_str());
     return;
   }
-  const std::filesystem::path dir = pattern;
-  std::string error;
-  auto journal = tarkon::journal::Journal::Open((dir / "line.db").string(), error);
-  if (!journal || !journal->SetSequence(1, 1, error)) {
+  auto journal = tarkon::journal::Journal::Open(location, error);
+  std::optional<tarkon::journal::Sequence> sequence;
+  if (journal) sequence = journal->CurrentSequence(error);
+  if (!journal || !journal->SetSequence(sequence ? sequence->next : 1, 1, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -39,10 +42,29 @@ void JournalPerChip(benchmark::State& state) {
       break;
     }
   }
-  journal.reset();
+}
+
+void JournalPerChipSqlite(benchmark::State& state) {
+  char pattern[] = "/var/tmp/tarkon-bench-journal-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  const std::filesystem::path dir = pattern;
+  ChipsInto(state, (dir / "line.db").string());
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(JournalPerChip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(JournalPerChipSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void JournalPerChipPostgres(benchmark::State& state) {
+  const char* server = std::getenv("TARKON_TEST_POSTGRES");
+  if (server == nullptr || *server == 0) {
+    state.SkipWithError("TARKON_TEST_POSTGRES unset: no server");
+    return;
+  }
+  ChipsInto(state, std::string(server) + "/postgres");
+}
+BENCHMARK(JournalPerChipPostgres)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

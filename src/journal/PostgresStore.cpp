@@ -83,10 +83,14 @@ class PostgresStore final : public JournalStore {
   const std::string& name() const override { return m_name; }
 
   // Write transactions of every station take turns on one lock, so a sequence that is being
-  // seeded (no row yet to lock) is as safe as one that is being advanced.
+  // seeded (no row yet to lock) is as safe as one that is being advanced. They are durable on
+  // commit; a station's other statements (a chip's end) need not wait for the disk, since an
+  // end lost to a crash of the server leaves the row abandoned and its number void. One round
+  // trip, and no value in its text.
   bool Begin() override {
-    return Check(Run(Db(), "BEGIN", {})) &&
-           Check(Run(Db(), "SELECT pg_advisory_xact_lock($1::integer, 0)", {kLockClass}));
+    return Check(Result(PQexec(Db(),
+                               "BEGIN; SET LOCAL synchronous_commit TO on;"
+                               " SELECT pg_advisory_xact_lock(1414740042, 0)")));
   }
   bool Commit() override { return Check(Run(Db(), "COMMIT", {})); }
   void Rollback() override {
@@ -195,6 +199,7 @@ class PostgresStore final : public JournalStore {
 
   // Takes this station's number and its lock, held until the connection ends.
   bool StartStation() {
+    if (!Check(Run(Db(), "SET synchronous_commit TO off", {}))) return false;
     const Result number = Run(Db(), "SELECT nextval('journal_station_ids')", {});
     if (!Check(number)) return false;
     m_station = Integer(number.get(), 0, 0);
@@ -322,6 +327,9 @@ std::unique_ptr<JournalStore> OpenPostgresStore(const std::string& location, Sto
   const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
   const char* values[] = {"10", "tarkonst8", location.c_str(), nullptr};
   Connection connection(PQconnectdbParams(keywords, values, 1));
+  // The server's notices ("already exists, skipping" from --init) are not the user's business.
+  PQsetNoticeProcessor(
+      connection.get(), [](void*, const char*) {}, nullptr);
   auto store = std::make_unique<PostgresStore>(name, std::move(connection));
   const auto fail = [&](const std::string& sentence) {
     error = sentence;

@@ -121,7 +121,7 @@ TEST_P(Gang, FourProgrammersOneFailingOneDroppingTheLine) {
   };
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const QList<QByteArray> f = rows[static_cast<int>(i)].split(',');
-    ASSERT_EQ(f.size(), 14) << rows[static_cast<int>(i)].toStdString();
+    ASSERT_EQ(f.size(), 21) << rows[static_cast<int>(i)].toStdString();
     const Row& e = expected[i];
     EXPECT_EQ(f[4], sims[e.port].port().toUtf8()) << "row " << i;
     EXPECT_EQ(f[10],
