@@ -1,6 +1,7 @@
 #include "cli/CliPresenter.h"
 
 #include "cli/ProgressBoard.h"
+#include "journal/Sha256.h"
 
 #include <algorithm>
 #include <iostream>
@@ -119,6 +120,14 @@ void CliPresenter::OnFileRefused(const FileReport& event) {
   m_files.push_back(event);
 }
 
+void CliPresenter::OnChipImageReady(const ChipImageReady& event) {
+  m_chipImage = ChipImage{event.serial, event.flashSum, journal::Sha256Hex(event.flash)};
+}
+
+void CliPresenter::OnDataDifference(const DataDifference& event) {
+  m_differences.push_back(event);
+}
+
 void CliPresenter::ClearMessages() {
   m_messages.clear();
   m_questions.clear();
@@ -129,6 +138,8 @@ void CliPresenter::ClearEvents() {
   m_started = false;
   m_finished.reset();
   m_files.clear();
+  m_chipImage.reset();
+  m_differences.clear();
 }
 
 void CliPresenter::BeginProgress() {

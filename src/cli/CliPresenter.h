@@ -30,6 +30,8 @@ class CliPresenter : public Presenter {
   void OnOperationFinished(const OperationFinished& event) override;
   void OnFileLoaded(const FileReport& event) override;
   void OnFileRefused(const FileReport& event) override;
+  void OnChipImageReady(const ChipImageReady& event) override;
+  void OnDataDifference(const DataDifference& event) override;
 
   // Where the answers to questions go (the engine's AnswerQuestion).
   void SetAnswerQuestion(std::function<void(bool)> answer) { m_answer = std::move(answer); }
@@ -78,6 +80,16 @@ class CliPresenter : public Presenter {
   const std::optional<OperationFinished>& finished() const { return m_finished; }
   // The files loaded or refused, in order.
   const std::vector<FileReport>& files() const { return m_files; }
+  // The image the running chip was sent: its number, flash checksum and the SHA-256 of its
+  // flash bytes, taken when the engine reported it (the record of a chip describes that chip).
+  struct ChipImage {
+    std::optional<uint32_t> serial;
+    uint16_t flashSum = 0;
+    std::string flashSha256;
+  };
+  const std::optional<ChipImage>& chipImage() const { return m_chipImage; }
+  // The differences the running operation's comparison saw, in order.
+  const std::vector<DataDifference>& differences() const { return m_differences; }
   void ClearEvents();
 
  private:
@@ -106,6 +118,8 @@ class CliPresenter : public Presenter {
   bool m_started = false;
   std::optional<OperationFinished> m_finished;
   std::vector<FileReport> m_files;
+  std::optional<ChipImage> m_chipImage;
+  std::vector<DataDifference> m_differences;
 };
 
 }  // namespace tarkon::cli

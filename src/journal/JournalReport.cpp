@@ -133,7 +133,7 @@ void WriteCsv(const std::vector<ChipAttempt>& attempts, std::ostream& out) {
             : a.result == ChipResult::Passed ? "used"
                                              : "reserved")
         << ',' << ResultName(a.result) << ',' << a.resultCode << ',' << CsvField(a.host) << ','
-        << CsvField(a.job.programmerSerial) << ',' << a.job.imageSha256 << ',' << a.job.objectSha256
+        << CsvField(a.job.programmerSerial) << ',' << a.imageSha256 << ',' << a.job.objectSha256
         << ',' << CsvField(a.chipUid) << ',' << (a.verifyAddress ? Hex32(*a.verifyAddress) : "")
         << ',' << CsvField(a.verifyDifferences) << '\n';
   }

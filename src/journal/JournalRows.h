@@ -35,7 +35,6 @@ struct ChipStart {
   uint32_t flashChecksum = 0;
   uint32_t eepromChecksum = 0;
   std::string programmerSerial;  // the USB serial number of the programmer's port
-  std::string imageSha256;       // of the bytes the chip is sent, its serial number included
   std::string objectSha256;      // of the object file
 };
 
@@ -43,6 +42,10 @@ struct ChipStart {
 struct ChipEnd {
   ChipResult result = ChipResult::Failed;
   int resultCode = 0;
+  // What the chip was sent, once its image was complete (its serial number written in): its
+  // flash checksum (empty: the one recorded at the start stands) and the SHA-256 of its bytes.
+  std::optional<uint32_t> flashChecksum;
+  std::string imageSha256;
   std::string chipUid;                    // when the chip ID was read
   std::optional<uint32_t> verifyAddress;  // the first address that differed
   std::string verifyDifferences;          // as the comparison saw them
@@ -57,6 +60,7 @@ struct ChipAttempt {
   std::optional<uint32_t> serial;
   ChipResult result = ChipResult::Running;
   int resultCode = 0;
+  std::string imageSha256;
   std::string chipUid;
   std::optional<uint32_t> verifyAddress;
   std::string verifyDifferences;

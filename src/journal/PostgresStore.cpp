@@ -119,12 +119,12 @@ class PostgresStore final : public JournalStore {
         Run(Db(),
             "INSERT INTO journal_chips (started_ms, host, pid, station, port, programmer, chip,"
             " object_file, flash_checksum, eeprom_checksum, serial, result, programmer_serial,"
-            " image_sha256, object_sha256) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11,"
-            " 'running', $12, $13, $14) RETURNING id",
+            " object_sha256) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, 'running',"
+            " $12, $13) RETURNING id",
             {Number(row.startedMs), row.host, Number(row.pid), Number(m_station), row.job.port,
              row.job.programmer, row.job.chip, row.job.objectFile, Number(row.job.flashChecksum),
              Number(row.job.eepromChecksum), row.serial ? Number(*row.serial) : std::nullopt,
-             row.job.programmerSerial, row.job.imageSha256, row.job.objectSha256});
+             row.job.programmerSerial, row.job.objectSha256});
     if (!Check(insert) || PQntuples(insert.get()) != 1) return std::nullopt;
     return Integer(insert.get(), 0, 0);
   }
@@ -132,11 +132,13 @@ class PostgresStore final : public JournalStore {
   bool EndRow(int64_t id, const ChipEnd& end, std::optional<int64_t> endedMs) override {
     return Check(Run(Db(),
                      "UPDATE journal_chips SET ended_ms = $1, result = $2, result_code = $3,"
-                     " chip_uid = $4, verify_address = $5, verify_differences = $6"
+                     " chip_uid = $4, verify_address = $5, verify_differences = $6,"
+                     " image_sha256 = $8, flash_checksum = coalesce($9, flash_checksum)"
                      " WHERE id = $7 AND result = 'running'",
                      {Number(endedMs), std::string(ResultName(end.result)), Number(end.resultCode),
                       end.chipUid, end.verifyAddress ? Number(*end.verifyAddress) : std::nullopt,
-                      end.verifyDifferences, Number(id)}));
+                      end.verifyDifferences, Number(id), end.imageSha256,
+                      end.flashChecksum ? Number(*end.flashChecksum) : std::nullopt}));
   }
 
   bool ReadRows(std::vector<ChipAttempt>& rows) override {
@@ -165,7 +167,7 @@ class PostgresStore final : public JournalStore {
       a.result = ResultFromName(Text(r, i, 11));
       a.resultCode = static_cast<int>(Integer(r, i, 12).value_or(0));
       a.job.programmerSerial = Text(r, i, 13);
-      a.job.imageSha256 = Text(r, i, 14);
+      a.imageSha256 = Text(r, i, 14);
       a.job.objectSha256 = Text(r, i, 15);
       a.chipUid = Text(r, i, 16);
       if (const auto address = Integer(r, i, 17)) a.verifyAddress = static_cast<uint32_t>(*address);

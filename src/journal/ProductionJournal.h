@@ -57,7 +57,10 @@ class Journal {
   std::optional<Started> BeginChip(const ChipStart& job, bool numbered, std::string& error);
   bool FinishChip(int64_t id, const ChipEnd& end, std::string& error);
   bool FinishChip(int64_t id, ChipResult result, int resultCode, std::string& error) {
-    return FinishChip(id, ChipEnd{result, resultCode, {}, {}, {}}, error);
+    ChipEnd end;
+    end.result = result;
+    end.resultCode = resultCode;
+    return FinishChip(id, end, error);
   }
 
   std::vector<ChipAttempt> Attempts(std::string& error);

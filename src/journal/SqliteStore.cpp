@@ -108,9 +108,8 @@ class SqliteStore final : public JournalStore {
   std::optional<int64_t> InsertRow(const NewRow& row) override {
     Statement insert = Prepare(
         "INSERT INTO chips (started_ms, host, pid, port, programmer, chip, object_file,"
-        " flash_checksum, eeprom_checksum, serial, result, programmer_serial, image_sha256,"
-        " object_sha256) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 'running', ?11, ?12,"
-        " ?13)");
+        " flash_checksum, eeprom_checksum, serial, result, programmer_serial, object_sha256)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 'running', ?11, ?12)");
     if (!insert) return std::nullopt;
     sqlite3_stmt* s = insert.get();
     sqlite3_bind_int64(s, 1, row.startedMs);
@@ -124,8 +123,7 @@ class SqliteStore final : public JournalStore {
     sqlite3_bind_int64(s, 9, row.job.eepromChecksum);
     BindOptional(s, 10, row.serial);
     BindText(s, 11, row.job.programmerSerial);
-    BindText(s, 12, row.job.imageSha256);
-    BindText(s, 13, row.job.objectSha256);
+    BindText(s, 12, row.job.objectSha256);
     if (sqlite3_step(s) != SQLITE_DONE) return std::nullopt;
     return sqlite3_last_insert_rowid(m_db.get());
   }
@@ -133,7 +131,8 @@ class SqliteStore final : public JournalStore {
   bool EndRow(int64_t id, const ChipEnd& end, std::optional<int64_t> endedMs) override {
     Statement update = Prepare(
         "UPDATE chips SET ended_ms = ?1, result = ?2, result_code = ?3, chip_uid = ?4,"
-        " verify_address = ?5, verify_differences = ?6 WHERE id = ?7 AND result = 'running'");
+        " verify_address = ?5, verify_differences = ?6, image_sha256 = ?8,"
+        " flash_checksum = coalesce(?9, flash_checksum) WHERE id = ?7 AND result = 'running'");
     if (!update) return false;
     sqlite3_stmt* s = update.get();
     BindOptional(s, 1, endedMs);
@@ -143,6 +142,8 @@ class SqliteStore final : public JournalStore {
     BindOptional(s, 5, end.verifyAddress);
     BindText(s, 6, end.verifyDifferences);
     sqlite3_bind_int64(s, 7, id);
+    BindText(s, 8, end.imageSha256);
+    BindOptional(s, 9, end.flashChecksum);
     return sqlite3_step(s) == SQLITE_DONE;
   }
 
@@ -169,7 +170,7 @@ class SqliteStore final : public JournalStore {
       a.result = ResultFromName(ColumnText(r, 11));
       a.resultCode = sqlite3_column_int(r, 12);
       a.job.programmerSerial = ColumnText(r, 13);
-      a.job.imageSha256 = ColumnText(r, 14);
+      a.imageSha256 = ColumnText(r, 14);
       a.job.objectSha256 = ColumnText(r, 15);
       a.chipUid = ColumnText(r, 16);
       if (const auto address = ColumnOptional(r, 17)) {

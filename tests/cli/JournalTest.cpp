@@ -2,6 +2,8 @@
 // the journal and never twice, across runs and failed chips.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
 #include "CliTestSupport.h"
 
 namespace tarkon::clitest {
@@ -85,6 +87,45 @@ TEST_F(Journal, FileThatIsNotAJournalIsRefusedAndKept) {
   EXPECT_EQ(Count(sim.log(), " identify"), 0) << "nothing was sent";
   EXPECT_EQ(RunCli({"journal", files.path("notes.db")}).exitCode, 6);
   EXPECT_EQ(files.Read("notes.db"), QByteArray("serial,chip\n"));
+}
+
+// Each row describes its own chip: the flash checksum the log showed once that chip's number
+// was in the image, the hash of the bytes it was sent, the hash of the object file.
+TEST_F(Journal, EveryRowHoldsItsOwnChipsChecksumAndHashes) {
+  SimProgram sim;
+  const CliResult run = RunCli(Auto(sim.port(), {"--sn", "0x2000", "--count", "3"}));
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::vector<std::string> logged;
+  for (std::size_t at = 0; (at = run.out.find("Flash CheckSum  = ", at)) != std::string::npos;) {
+    at += 18;
+    logged.push_back(run.out.substr(at, 10));
+  }
+  ASSERT_EQ(logged.size(), 4U) << "the file's, then each chip's: " << run.out;
+
+  const CliResult csv = RunCli({"journal", files.path("line.db"), "--csv", "-"});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  const QList<QByteArray> rows = QByteArray::fromStdString(csv.out).trimmed().split('\n');
+  ASSERT_EQ(rows.size(), 4);
+  const QList<QByteArray> header = rows[0].split(',');
+  const auto column = [&header](const char* name) { return header.indexOf(QByteArray(name)); };
+  QByteArrayList images;
+  for (int chip = 1; chip <= 3; ++chip) {
+    const QList<QByteArray> f = rows[chip].split(',');
+    EXPECT_EQ(f[column("flash_checksum")].toStdString(), logged[chip]) << "chip " << chip;
+    EXPECT_EQ(f[column("object_sha256")],
+              QCryptographicHash::hash(files.Read("prog.hex"), QCryptographicHash::Sha256).toHex());
+    images.push_back(f[column("image_sha256")]);
+  }
+  EXPECT_NE(logged[1], logged[2]);
+  EXPECT_NE(logged[2], logged[3]);
+  EXPECT_TRUE(images[0] != images[1] && images[1] != images[2] && images[0] != images[2]);
+
+  // The last chip holds what its row says it was sent.
+  const CliResult read = RunCli(
+      {"read", "--port", sim.port(), "--chip", "STM8S105C6", "--save", files.path("chip3.bin")});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(QCryptographicHash::hash(files.Read("chip3.bin"), QCryptographicHash::Sha256).toHex(),
+            images[2]);
 }
 
 }  // namespace

@@ -246,7 +246,9 @@ TEST_P(JournalTest, SummaryAndCsvTellEveryChip) {
     job.objectFile = "fw, \"final\".hex";
     job.programmerSerial = "TK0042";
     const auto started = journal->BeginChip(job, true, error);
-    ChipEnd end{result, code, {}, {}, {}};
+    ChipEnd end;
+    end.result = result;
+    end.resultCode = code;
     if (code != 0) end.verifyAddress = 0x8123;
     ASSERT_TRUE(started && journal->FinishChip(started->id, end, error)) << error;
   }
@@ -379,15 +381,19 @@ TEST_P(SqliteJournalTest, VersionOneFileIsReadAsItIsAndMigratedWhenWritten) {
 
   auto journal = OpenOk();
   ASSERT_TRUE(journal);
-  ChipStart job = Job();
-  job.imageSha256 = std::string(64, 'a');
-  const auto started = journal->BeginChip(job, true, error);
+  const auto started = journal->BeginChip(Job(), true, error);
   ASSERT_TRUE(started) << error;
   EXPECT_EQ(started->serial, 8U);
+  ChipEnd end;
+  end.result = ChipResult::Passed;
+  end.imageSha256 = std::string(64, 'a');
+  end.flashChecksum = 0xBEEF;
+  ASSERT_TRUE(journal->FinishChip(started->id, end, error)) << error;
   const auto rows = journal->Attempts(error);
   ASSERT_EQ(rows.size(), 2U) << error;
   EXPECT_EQ(rows[0].host, "old");
-  EXPECT_EQ(rows[1].job.imageSha256, job.imageSha256);
+  EXPECT_EQ(rows[1].imageSha256, end.imageSha256);
+  EXPECT_EQ(rows[1].job.flashChecksum, 0xBEEFU) << "the image's, as the chip got it";
 }
 
 }  // namespace

@@ -1,13 +1,44 @@
 #include "cli/link/ChipJournal.h"
 
+#include <QSerialPortInfo>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "cli/JournalStatus.h"
 #include "core/base/Format.h"
 #include "core/base/Numbers.h"
+#include "journal/Sha256.h"
 
 namespace tarkon::cli {
+namespace {
+
+// The SHA-256 of a file's bytes; empty when it cannot be read.
+std::string FileSha256(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  journal::Sha256 hash;
+  std::vector<char> chunk(1 << 16);
+  while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || file.gcount() > 0) {
+    hash.Add(
+        {reinterpret_cast<const uint8_t*>(chunk.data()), static_cast<std::size_t>(file.gcount())});
+  }
+  return hash.HexDigest();
+}
+
+// What a chip's differences were, as the comparison reported them (it stops after the first
+// row that differs).
+std::string DescribeDifferences(const std::vector<DataDifference>& differences) {
+  std::string text;
+  for (const DataDifference& d : differences) {
+    if (!text.empty()) text += ' ';
+    text += Format("0x%08X:%02X/%02X", d.address, d.expected, d.found);
+  }
+  return text;
+}
+
+}  // namespace
 
 std::unique_ptr<ChipJournal> ChipJournal::Open(Session& session, const CliOptions& options,
                                                ExitStatus& status) {
@@ -34,12 +65,14 @@ std::unique_ptr<ChipJournal> ChipJournal::Open(Session& session, const CliOption
       return nullptr;
     }
   }
-  // The name the rows carry: the file, without the folders it happens to sit in today.
+  // The name the rows carry: the file, without the folders it happens to sit in today; and
+  // the hash of its bytes, which tells the file apart wherever it sits.
+  const std::string& objectPath = controls.ObjectFilePath;
   const std::string objectFile =
-      options.objectFile.empty() ? std::string()
-                                 : std::filesystem::path(options.objectFile).filename().string();
+      objectPath.empty() ? std::string() : std::filesystem::path(objectPath).filename().string();
   status = ExitStatus::Success;
-  return std::unique_ptr<ChipJournal>(new ChipJournal(std::move(journal), objectFile, numbered));
+  return std::unique_ptr<ChipJournal>(
+      new ChipJournal(std::move(journal), objectFile, FileSha256(objectPath), numbered));
 }
 
 bool ChipJournal::BeginChip(Session& session) {
@@ -52,6 +85,10 @@ bool ChipJournal::BeginChip(Session& session) {
   start.objectFile = m_objectFile;
   start.flashChecksum = engine.job().FlashSum;
   start.eepromChecksum = engine.job().EepSum;
+  start.objectSha256 = m_objectSha256;
+  // Tells two programmers of one model apart (a pseudo-terminal has none).
+  start.programmerSerial =
+      QSerialPortInfo(QString::fromStdString(session.portName())).serialNumber().toStdString();
   std::string error;
   const auto started = m_journal->BeginChip(start, m_numbered, error);
   if (!started) {
@@ -68,19 +105,28 @@ bool ChipJournal::FinishChip(Session& session, ExitStatus status) {
   if (attempt == m_attempts.end()) return true;
   const int64_t id = attempt->second;
   m_attempts.erase(attempt);
-  journal::ChipResult result = journal::ChipResult::Failed;
-  int resultCode = 0;
+  const CliPresenter& presenter = session.presenter();
+  journal::ChipEnd end;
   if (session.programmerLost()) {
-    result = journal::ChipResult::LineDropped;
+    end.result = journal::ChipResult::LineDropped;
   } else if (status == ExitStatus::Success) {
-    result = journal::ChipResult::Passed;
+    end.result = journal::ChipResult::Passed;
   } else if (status == ExitStatus::Timeout) {
-    result = journal::ChipResult::TimedOut;
-  } else if (const auto& finished = session.presenter().finished()) {
-    resultCode = finished->resultCode;
+    end.result = journal::ChipResult::TimedOut;
+  } else if (const auto& finished = presenter.finished()) {
+    end.resultCode = finished->resultCode;
+  }
+  // Taken from the engine's report of this chip's image, its number written in.
+  if (const auto& image = presenter.chipImage()) {
+    end.flashChecksum = image->flashSum;
+    end.imageSha256 = image->flashSha256;
+  }
+  if (!presenter.differences().empty()) {
+    end.verifyAddress = presenter.differences().front().address;
+    end.verifyDifferences = DescribeDifferences(presenter.differences());
   }
   std::string error;
-  const bool recorded = m_journal->FinishChip(id, result, resultCode, error);
+  const bool recorded = m_journal->FinishChip(id, end, error);
   if (!recorded) session.presenter().Error(Stopping(error, "the batch stops here"));
   return recorded;
 }

@@ -35,13 +35,18 @@ class ChipJournal {
   ExitStatus FailureStatus() const;
 
  private:
-  ChipJournal(std::unique_ptr<journal::Journal> journal, std::string objectFile, bool numbered)
-      : m_journal(std::move(journal)), m_objectFile(std::move(objectFile)), m_numbered(numbered) {}
+  ChipJournal(std::unique_ptr<journal::Journal> journal, std::string objectFile,
+              std::string objectSha256, bool numbered)
+      : m_journal(std::move(journal)),
+        m_objectFile(std::move(objectFile)),
+        m_objectSha256(std::move(objectSha256)),
+        m_numbered(numbered) {}
 
   std::string Stopping(const std::string& error, const char* consequence) const;
 
   std::unique_ptr<journal::Journal> m_journal;
   std::string m_objectFile;
+  std::string m_objectSha256;
   bool m_numbered;
   std::map<const Session*, int64_t> m_attempts;  // the chip each session has under way
 };

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "core/base/Operation.h"
@@ -46,6 +48,15 @@ struct OperationFinished {
   uint8_t resultCode = 0;  // the programmer's or the link's code that ended a failure, else 0
 };
 
+// An automatic run's flash image is complete, its serial number written in, and is about to be
+// sent: what this chip receives, so that a record of the chip describes this chip.
+struct ChipImageReady {
+  std::optional<uint32_t> serial;  // written into the image, when the run is numbered
+  uint16_t flashSum = 0;
+  uint16_t flashCheck = 0;
+  std::span<const uint8_t> flash;  // the programmed range of the image, valid during the event
+};
+
 // A byte the chip holds that differs from the image (or the OTP image) at a chip address.
 struct DataDifference {
   uint32_t address = 0;
@@ -76,6 +87,7 @@ class EngineEvents {
   virtual void OnOperationStarted(const OperationStarted& event) { (void)event; }
   virtual void OnOperationProgress(const OperationProgress& event) { (void)event; }
   virtual void OnOperationFinished(const OperationFinished& event) { (void)event; }
+  virtual void OnChipImageReady(const ChipImageReady& event) { (void)event; }
   // Reported before the difference question is asked about it.
   virtual void OnDataDifference(const DataDifference& event) { (void)event; }
   virtual void OnFileLoaded(const FileReport& event) { (void)event; }

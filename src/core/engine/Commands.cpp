@@ -42,7 +42,9 @@ void Engine::AutoSpdBtnClick() {
 void Engine::StartAutomaticRun() {
   if (!m_presenter.AutomaticRunStarting()) return;
   if (!CollectSettings()) return;
-  if (m_controls.ChkBoxPCSN && m_controls.CheckBoxSN) WriteSerialToImage(m_job.IsStm32);
+  const bool numbered = m_controls.ChkBoxPCSN && m_controls.CheckBoxSN;
+  if (numbered) WriteSerialToImage(m_job.IsStm32);
+  ReportChipImage(numbered);
   m_job.AutoRunActive = 1;
   if (m_job.IsStm32) {
     m_job.OperationCode = kOpBlankCheck;

@@ -129,6 +129,7 @@ class Engine {
 
   // ---- Serial number ----
   void WriteSerialToImage(uint8_t isStm32);
+  void ReportChipImage(bool numbered);
   void AdvanceSerial();
 
   // ---- Requests (core/link builds each from the job into TxFrame; these write it) ----

@@ -63,6 +63,22 @@ void Engine::WriteSerialToImage(uint8_t isStm32) {
   m_presenter.AppendLog(Format(Tr(">主 Flash CheckSum  = 0x%08X"), m_job.FlashSum));
 }
 
+void Engine::ReportChipImage(bool numbered) {
+  const uint32_t base = m_job.IsStm32 == 1 ? kStm32FlashBase : 0;
+  const int64_t first = static_cast<int64_t>(m_job.RangeStart) - base;
+  const int64_t last = static_cast<int64_t>(m_job.RangeEnd) - base;
+  ChipImageReady image;
+  if (numbered) image.serial = m_job.SnValue;
+  image.flashSum = m_job.FlashSum;
+  image.flashCheck = m_job.FlashCheck;
+  if (first >= 0 && first <= last && last < static_cast<int64_t>(m_job.MainImage.size())) {
+    image.flash =
+        std::span<const uint8_t>(m_job.MainImage)
+            .subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
+  }
+  m_presenter.OnChipImageReady(image);
+}
+
 void Engine::AdvanceSerial() {
   if (!(m_controls.ChkBoxPCSN && m_controls.CheckBoxSN)) return;
   m_job.SnValue += m_job.SnIncrement;
