@@ -11,6 +11,41 @@
 #include "journal/ProductionJournal.h"
 
 namespace tarkon::cli {
+namespace {
+
+nlohmann::json Optional(const auto& value) {
+  return value ? nlohmann::json(*value) : nlohmann::json();
+}
+
+// Every row with every field, as the CSV has them (numbers as numbers).
+nlohmann::json RowsAsJson(const std::vector<journal::ChipAttempt>& attempts) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const journal::ChipAttempt& a : attempts) {
+    rows.push_back({{"id", a.id},
+                    {"startedMs", a.startedMs},
+                    {"endedMs", Optional(a.endedMs)},
+                    {"host", a.host},
+                    {"port", a.job.port},
+                    {"programmer", a.job.programmer},
+                    {"programmerSerial", a.job.programmerSerial},
+                    {"chip", a.job.chip},
+                    {"objectFile", a.job.objectFile},
+                    {"objectSha256", a.job.objectSha256},
+                    {"flashChecksum", a.job.flashChecksum},
+                    {"eepromChecksum", a.job.eepromChecksum},
+                    {"imageSha256", a.imageSha256},
+                    {"serialNumber", Optional(a.serial)},
+                    {"serialVoid", a.SerialVoid()},
+                    {"result", journal::ResultName(a.result)},
+                    {"resultCode", a.resultCode},
+                    {"chipUid", a.chipUid},
+                    {"verifyAddress", Optional(a.verifyAddress)},
+                    {"verifyDifferences", a.verifyDifferences}});
+  }
+  return rows;
+}
+
+}  // namespace
 
 ExitStatus RunJournal(const CliOptions& options, RunReport& report) {
   const std::string& path = options.files.front();
@@ -65,6 +100,7 @@ ExitStatus RunJournal(const CliOptions& options, RunReport& report) {
         summary.lastSerial ? nlohmann::json(*summary.lastSerial) : nlohmann::json();
     details["voidSerialNumbers"] = summary.voidSerials;
     details["passedPerHour"] = summary.passedPerHour;
+    details["rows"] = RowsAsJson(attempts);
   } else {
     std::fputs(journal::DescribeSummary(summary).c_str(), stdout);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <nlohmann/json.hpp>
 
 #include "CliTestSupport.h"
 
@@ -119,6 +120,15 @@ TEST_F(Journal, EveryRowHoldsItsOwnChipsChecksumAndHashes) {
   EXPECT_NE(logged[1], logged[2]);
   EXPECT_NE(logged[2], logged[3]);
   EXPECT_TRUE(images[0] != images[1] && images[1] != images[2] && images[0] != images[2]);
+
+  // --json carries the same fields.
+  const CliResult json = RunCli({"journal", files.path("line.db"), "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const auto document = nlohmann::json::parse(json.out);
+  ASSERT_EQ(document["rows"].size(), 3U);
+  EXPECT_EQ(document["rows"][2]["imageSha256"], images[2].toStdString());
+  EXPECT_EQ(document["rows"][2]["serialNumber"], 0x2002);
+  EXPECT_EQ(std::stoul(logged[3], nullptr, 16), document["rows"][2]["flashChecksum"]);
 
   // The last chip holds what its row says it was sent.
   const CliResult read = RunCli(
