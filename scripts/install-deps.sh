@@ -9,6 +9,7 @@ packages=(
   srecord
   libsqlite3-dev  # the production journal
   nlohmann-json3-dev  # tarkonst8-cli --json
+  desktop-file-utils libxml2-utils  # the desktop entry and the project type are checked
   dpkg-dev file  # cpack -G DEB: dpkg-shlibdeps finds the package's library dependencies
   xvfb xauth fonts-noto-cjk
 )

@@ -290,11 +290,16 @@ TEST(WindowProject, FilesNamedOnTheCommandLine) {
   WindowBench saver;
   const QString project = SaveProject(saver, QStringLiteral("start.prj"));
 
-  WindowBench bench;
-  bench.window->files().OpenAtStart(QFile::encodeName(project), {});
-  EXPECT_EQ(bench.Get<QLineEdit>("MCUNameEdit")->text(), "STM8S105C6");
-  EXPECT_EQ(bench.job().ObjectLoaded, 1);
-  EXPECT_TRUE(bench.window->windowTitle().startsWith(QStringLiteral("start.prj")));
+  // With --project, and named alone as a desktop's file manager opens it.
+  for (const bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "named alone" : "--project");
+    WindowBench bench;
+    const QByteArray name = QFile::encodeName(project);
+    bench.window->files().OpenAtStart(alone ? QByteArray() : name, alone ? name : QByteArray());
+    EXPECT_EQ(bench.Get<QLineEdit>("MCUNameEdit")->text(), "STM8S105C6");
+    EXPECT_EQ(bench.job().ObjectLoaded, 1);
+    EXPECT_TRUE(bench.window->windowTitle().startsWith(QStringLiteral("start.prj")));
+  }
 
   // An object file waits for the chip.
   WindowBench later;

@@ -229,6 +229,8 @@ void WindowFiles::OpenDroppedFile(const QByteArray& path) {
 }
 
 void WindowFiles::OpenAtStart(const QByteArray& project, const QByteArray& objectFile) {
+  // A desktop opens a project file by naming it alone (the desktop entry's %f).
+  if (project.isEmpty() && IsProjectFile(objectFile)) return LoadProject(objectFile);
   if (!project.isEmpty()) LoadProject(project);
   if (objectFile.isEmpty()) return;
   m_pendingObjectFile = objectFile;
