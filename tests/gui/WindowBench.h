@@ -9,13 +9,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <deque>
 #include <memory>
 #include <ostream>
@@ -189,6 +192,27 @@ class WindowBench {
     action();
     window->presenter().SetFileHook(nullptr);
     return titles;
+  }
+
+  // Requests the simulated programmer sees from now on.
+  std::shared_ptr<int> CountRequests() {
+    auto count = std::make_shared<int>(0);
+    link.Programmer().SetRequestObserver([count](const RequestRecord&) { ++*count; });
+    return count;
+  }
+
+  // A file dragged onto the window and dropped there; what the drop starts has run.
+  void Drop(const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at(100, 100);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QCoreApplication::processEvents();
   }
 
   QStringList Log() {

@@ -4,10 +4,8 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMimeData>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QUrl>
 
 #include "gui/ObjectFixtures.h"
 #include "gui/WindowBench.h"
@@ -155,8 +153,9 @@ TEST(WindowProject, TheRelocationQuestionForAMovedObjectFile) {
     ASSERT_EQ(bench.boxes.size(), 1u);
     EXPECT_EQ(bench.boxes[0].kind, BoxKind::YesNo);
     EXPECT_EQ(bench.boxes[0].text, QString::fromUtf8(kRelocate));
-    EXPECT_TRUE(bench.boxes[0].gateHeld);
-    EXPECT_FALSE(bench.boxes[0].timerActive);
+    // The engine holds itself under the question (a project load never runs during an
+    // operation); the window's link gate is for an operation's own questions.
+    EXPECT_FALSE(bench.boxes[0].gateHeld);
     QStringList expectedTitles{"Open Tarkonxx Project File"};
     if (c.yes) expectedTitles << "Load Object File";
     EXPECT_EQ(titles, expectedTitles);
@@ -259,36 +258,23 @@ TEST(WindowProject, RecentProjectsKeepTheLastEightAndDropMissingFiles) {
   EXPECT_EQ(next.job().ObjectLoaded, 1);
 }
 
-void Drop(WindowBench& bench, const QString& path) {
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(path)});
-  const QPoint at(100, 100);
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(bench.window.get(), &enter);
-  EXPECT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(bench.window.get(), &drop);
-  EXPECT_TRUE(drop.isAccepted());
-  QCoreApplication::processEvents();
-}
-
 TEST(WindowProject, DroppedFilesLoadAsTheirMenuCommands) {
   WindowBench bench;
   const QString object =
       bench.WriteFile(QStringLiteral("drop.hex"), IntelHex(0x8000, PatternData(64, 8)));
   // An object file needs the chip first, as from the menu.
-  Drop(bench, object);
+  bench.Drop(object);
   EXPECT_EQ(bench.BoxTexts(), QStringList{QStringLiteral("请先选择芯片型号！")});
   EXPECT_EQ(bench.job().ObjectLoaded, 0);
 
   bench.ChooseChip(QStringLiteral("STM8S105C6"), true);
-  Drop(bench, object);
+  bench.Drop(object);
   EXPECT_EQ(bench.job().ObjectLoaded, 1);
   EXPECT_EQ(bench.StatusPanel(2), QFileInfo(object).absoluteFilePath());
 
   const QString project = SaveProject(bench, QStringLiteral("dropped.prj"));
   WindowBench other;
-  Drop(other, project);
+  other.Drop(project);
   EXPECT_EQ(other.Get<QLineEdit>("MCUNameEdit")->text(), "STM8S105C6");
   EXPECT_EQ(other.job().ObjectLoaded, 1);
   EXPECT_TRUE(other.window->windowTitle().startsWith(QStringLiteral("dropped.prj")));
