@@ -2,7 +2,8 @@
 // and connects to it; --port PATH lists a port that discovery does not find and connects to it.
 // --project FILE opens with that project loaded; an object file named as the argument is loaded
 // as soon as a chip is chosen. --lang en|zh builds the window in English or Chinese (default: the
-// choice kept from the Help menu, else Chinese).
+// choice kept from the Help menu, else Chinese). SIGTERM ends a running operation cleanly (after
+// the request in flight, the chip counted as failed) before the window closes.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "gui/TTarkonSTxPrg.h"
+#include "gui/TerminationSignal.h"
 #include "gui/language/InterfaceLanguage.h"
 #include "transport/SerialLink.h"
 #include "transport/SimulatorProcess.h"
@@ -87,6 +89,10 @@ int main(int argc, char** argv) {
   link.SetNamedPorts(namedPorts);
   tarkon::TTarkonSTxPrg window(link, tarkon::WindowOptions{QString(), startPort, language});
   window.AttachSerialLink(link);
+  // SIGTERM stops a running operation after the request in flight, then closes the window.
+  const tarkon::TerminationSignal termination;
+  QObject::connect(&termination, &tarkon::TerminationSignal::Received, &window,
+                   &tarkon::TTarkonSTxPrg::Terminate);
   window.show();
   window.FormShow();
   window.files().OpenAtStart(parser.value(project), parser.positionalArguments().value(0));

@@ -174,6 +174,8 @@ void WindowFiles::OpenRecent(const QString& path) {
 }
 
 void WindowFiles::OpenProject(const QString& path) {
+  // Refused before the question about unsaved changes, which would be asked for nothing.
+  if (m_engine.RefuseWhileBusy()) return;
   if (!m_session.MayLeave()) return;
   LoadProject(path);
 }
