@@ -1,7 +1,7 @@
 // The window's Presenter: everything the engine shows, rendered on the widgets of the form, each
-// found by its object name. Boxes and file dialogs are modal. Only the running operation's own
-// questions (a difference, the level-2 consent) hold the link gate, so neither received bytes nor
-// the timer act under them; any other box leaves the line and the timer running. Tests answer
+// found by its object name. Boxes and file dialogs are modal. Only a difference question and a
+// level-2 warning hold the link gate, so neither received bytes nor the timer act under them;
+// any other box leaves the line and the timer running, and a run going on under it. Tests answer
 // the boxes through a hook instead of a person; without one the real boxes are shown.
 #pragma once
 
