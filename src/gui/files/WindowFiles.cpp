@@ -175,6 +175,8 @@ void WindowFiles::OpenRecent(const QByteArray& path) {
 }
 
 void WindowFiles::OpenProject(const QByteArray& path) {
+  // Refused before the question about unsaved changes, which would be asked for nothing.
+  if (m_engine.RefuseWhileBusy()) return;
   if (!m_session.MayLeave()) return;
   LoadProject(path);
 }
