@@ -97,6 +97,23 @@ TEST(WindowJournal, EveryAutomaticChipIsRecordedWithTheNumberTheJournalReserved)
   EXPECT_EQ(Rows(path).size(), 3U);
 }
 
+// A programmer unplugged in the middle of a chip: the run ends at once and the chip's row says
+// the line dropped, not that the chip failed.
+TEST(WindowJournal, AChipWhoseLineDroppedIsRecordedSo) {
+  WindowBench bench;
+  const QString path = bench.dir.filePath("line.db");
+  ASSERT_NO_FATAL_FAILURE(SetUpNumberedJob(bench, path));
+  Faults faults;
+  faults.hangUpAfter = 3;
+  bench.link.Programmer().SetFaults(faults);
+  bench.Click("AutoSpdBtn");
+  bench.Run();
+  EXPECT_FALSE(bench.engine().Busy());
+  const auto rows = Rows(path);
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(rows[0].result, journal::ChipResult::LineDropped);
+}
+
 // The box that stopped the run (no question of a run: the link is not held under it), and
 // nothing sent.
 void ExpectStoppedBeforeTheChip(WindowBench& bench, const int& requests, const char* reason) {
