@@ -1,21 +1,13 @@
 #include "core/image/formats/WrittenRanges.h"
 
+#include <iterator>
+
 namespace tarkon::formats {
 
-void WrittenRanges::Add(uint64_t first, uint64_t stop) {
+void WrittenRanges::AddOutOfOrder(uint64_t first, uint64_t stop) {
   if (first >= stop) return;
-  if (!m_ranges.empty()) {
-    auto last = std::prev(m_ranges.end());
-    if (first >= last->first) {
-      if (first <= last->second) {
-        last->second = std::max(last->second, stop);
-      } else {
-        m_ranges.emplace_hint(m_ranges.end(), first, stop);
-      }
-      return;
-    }
-  }
-  // Merge every range the new one overlaps or touches.
+  if (m_topStop != 0) m_ranges.emplace_hint(m_ranges.end(), m_topFirst, m_topStop);
+  // Merge every range the new one overlaps or touches, then keep the highest apart again.
   auto it = m_ranges.upper_bound(first);
   if (it != m_ranges.begin() && std::prev(it)->second >= first) --it;
   uint64_t from = first;
@@ -28,6 +20,10 @@ void WrittenRanges::Add(uint64_t first, uint64_t stop) {
   }
   m_ranges.erase(it, end);
   m_ranges.emplace(from, to);
+  const auto top = std::prev(m_ranges.end());
+  m_topFirst = top->first;
+  m_topStop = top->second;
+  m_ranges.erase(top);
 }
 
 }  // namespace tarkon::formats
