@@ -18,16 +18,17 @@ uint64_t ImageSink::WindowEnd() const {
 }
 
 void ImageSink::Store(uint64_t address, const uint8_t* data, std::size_t count) {
-  if (m_watching) {
-    if (address <= m_watched && m_watched - address < count) m_watchHit = true;
-    return;
-  }
-  if (m_conflict) return;
   const uint64_t first = std::max(address, m_base);
   const uint64_t stop = std::min(address + count, WindowEnd());
   uint64_t stored = 0;
   if (first < stop) {
-    if (!Claim(first, stop, data + (first - address))) return;
+    // The usual case first: the record continues the highest range written, so it can give no
+    // address a second byte. A watching or halted sink never takes it.
+    if (first == m_written.TopStop() && !m_unusual) {
+      m_written.ExtendTop(stop);
+    } else if (!Claim(first, stop, data + (first - address))) {
+      return;
+    }
     stored = stop - first;
     if (m_sparse != nullptr) {
       m_sparse->Store(first, std::span<const uint8_t>(data + (first - address),
@@ -46,6 +47,12 @@ void ImageSink::Store(uint64_t address, const uint8_t* data, std::size_t count) 
 }
 
 bool ImageSink::Claim(uint64_t first, uint64_t stop, const uint8_t* bytes) {
+  if (m_watching) {
+    // Written addresses lie in the window, so the watched one does too.
+    if (first <= m_watched && m_watched < stop) m_watchHit = true;
+    return false;
+  }
+  if (m_conflict) return false;
   m_written.ForEachOverlap(first, stop, [&](uint64_t from, uint64_t to) {
     if (m_conflict) return;
     const uint8_t* held = Held(from, to - from);
@@ -60,7 +67,10 @@ bool ImageSink::Claim(uint64_t first, uint64_t stop, const uint8_t* bytes) {
       }
     }
   });
-  if (m_conflict) return false;
+  if (m_conflict) {
+    m_unusual = true;
+    return false;
+  }
   m_written.Add(first, stop);
   return true;
 }
@@ -75,6 +85,7 @@ const uint8_t* ImageSink::Held(uint64_t address, uint64_t count) const {
 ImageSink ImageSink::WatchFor(uint64_t address) const {
   ImageSink watch = m_sparse != nullptr ? ImageSink(*m_sparse) : ImageSink(m_buffer, m_base);
   watch.m_watching = true;
+  watch.m_unusual = true;
   watch.m_watched = address;
   return watch;
 }

@@ -35,7 +35,7 @@ class ImageSink {
   LoadResult Finish() const;
 
   // The reader stops: a conflict was found, or the watched address was reached.
-  bool Halted() const { return m_conflict || m_watchHit; }
+  bool Halted() const { return m_unusual && (m_conflict || m_watchHit); }
   bool Conflicted() const { return m_conflict; }
   // The conflict: the address, the byte it held and the byte that differed from it.
   uint64_t conflictAddress() const { return m_conflictAddress; }
@@ -64,6 +64,7 @@ class ImageSink {
   uint64_t m_conflictAddress = 0;
   uint8_t m_conflictHeld = 0;
   uint8_t m_conflictGiven = 0;
+  bool m_unusual = false;  // watching, or halted by a conflict: no store takes the usual way
   bool m_watching = false;
   bool m_watchHit = false;
   uint64_t m_watched = 0;

@@ -22,6 +22,11 @@ class WrittenRanges {
     VisitPart(first, stop, m_topFirst, m_topStop, visit);
   }
 
+  // Where a range that continues the highest one starts (0 while nothing is written).
+  uint64_t TopStop() const { return m_topStop; }
+  // Marks [TopStop(), stop) written: a record in address order, which needs no check.
+  void ExtendTop(uint64_t stop) { m_topStop = stop; }
+
   // Marks [first, stop) written.
   void Add(uint64_t first, uint64_t stop) {
     if (first >= m_topFirst && first <= m_topStop) {
