@@ -180,12 +180,7 @@ class ElfParser {
       return false;
     }
     if (!m_bytes.Holds(phoff, count * entrySize)) {
-      reason = Format(
-          "the program header table (offset 0x%llX, %llu entries of %llu bytes) lies outside the "
-          "file (%llu bytes)",
-          static_cast<unsigned long long>(phoff), static_cast<unsigned long long>(count),
-          static_cast<unsigned long long>(entrySize),
-          static_cast<unsigned long long>(m_bytes.Size()));
+      reason = TableOutside("program", phoff, count, entrySize, "");
       return false;
     }
 
@@ -254,6 +249,16 @@ class ElfParser {
     return true;
   }
 
+  std::string TableOutside(const char* which, uint64_t offset, uint64_t count, uint64_t entrySize,
+                           const char* more) const {
+    return Format(
+        "the %s header table (offset 0x%llX, %llu entries of %llu bytes) lies outside "
+        "the file (%llu bytes)%s",
+        which, static_cast<unsigned long long>(offset), static_cast<unsigned long long>(count),
+        static_cast<unsigned long long>(entrySize), static_cast<unsigned long long>(m_bytes.Size()),
+        more);
+  }
+
   // Stores the pieces in order; the index of the piece at which the sink halted, or the count.
   std::size_t StorePieces(formats::ImageSink& sink, const std::vector<Piece>& pieces) const {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -271,12 +276,8 @@ class ElfParser {
     const uint64_t entrySize = m_bytes.Read(l.shentsize, 2);
     const uint64_t count = m_bytes.Read(l.shnum, 2);
     if (entrySize < l.sectionEntrySize || !m_bytes.Holds(shoff, count * entrySize)) {
-      reason = Format(
-          "the section header table (offset 0x%llX, %llu entries of %llu bytes) lies outside the "
-          "file (%llu bytes) or has entries that are too small",
-          static_cast<unsigned long long>(shoff), static_cast<unsigned long long>(count),
-          static_cast<unsigned long long>(entrySize),
-          static_cast<unsigned long long>(m_bytes.Size()));
+      reason =
+          TableOutside("section", shoff, count, entrySize, " or has entries that are too small");
       return false;
     }
     const uint64_t names = m_bytes.Read(l.shstrndx, 2);
