@@ -11,6 +11,7 @@ packages=(
   libpq-dev  # the production journal on a PostgreSQL server
   postgresql  # ./test's throw-away server (pg_virtualenv)
   nlohmann-json3-dev  # tarkonst8-cli --json
+  desktop-file-utils libxml2-utils  # the desktop entry and the project type are checked
   dpkg-dev file  # cpack -G DEB: dpkg-shlibdeps finds the package's library dependencies
   xvfb xauth fonts-noto-cjk
 )

@@ -84,6 +84,21 @@ class Shooter {
     Pump();
   }
 
+  // An automatic run stopped in the middle of its blocks (the line waits), with F3 pressed: the
+  // controls that would change the job are greyed and the status bar says why the key did
+  // nothing. The run then goes on to its end.
+  void ShootRunning(const char* name) {
+    m_window->findChild<QAbstractButton*>(QStringLiteral("AutoSpdBtn"))->click();
+    for (int i = 0; i < 6; ++i) {
+      m_now += 10;
+      for (const auto& chunk : m_link.Collect(m_now).chunks) m_window->gate().Received(chunk);
+      QApplication::processEvents();
+    }
+    QTest::keyClick(m_window.get(), Qt::Key_F3);
+    Save(m_window.get(), name);
+    Pump();
+  }
+
   void ShowPage(const char* page) {
     auto* tabs = m_window->findChild<QTabWidget*>(QStringLiteral("ViewPageCtrl"));
     tabs->setCurrentWidget(m_window->findChild<QWidget*>(QString::fromLatin1(page)));
@@ -177,6 +192,7 @@ int main(int argc, char** argv) {
   shooter.AutoRun();
   shooter.ShowPage("ChipSett");
   shooter.ShootWindow("main-window-stm32.png");
+  shooter.ShootRunning("main-window-running.png");
 
   // The five option-byte pages.
   shooter.ReadOptionsAndEdit("PnlP1B3", "N03");

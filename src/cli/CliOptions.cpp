@@ -135,6 +135,7 @@ std::string CliUsage() {
          "                      to stderr\n"
          "  --lang zh|en        language of the log lines and messages (default zh)\n"
          "  --help              this text\n"
+         "  --version           the program's version\n"
          "\n"
          "Exit status: 0 success, 2 usage error (also: level-2 option bytes without\n"
          "--allow-permanent-lock), 3 no programmer, 4 timeout, 5 chip or\n"
@@ -202,6 +203,8 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
     std::string text;
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--port") {
       if (!value(options.port)) return false;
       options.ports.push_back(options.port);
@@ -335,7 +338,7 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
       return false;
     }
   }
-  if (options.help) return true;
+  if (options.help || options.version) return true;
   if (options.command.empty()) {
     error = "No command given.";
     return false;

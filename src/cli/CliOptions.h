@@ -52,6 +52,7 @@ struct CliOptions {
   bool allowPermanentLock = false;  // write option bytes that set read protection level 2
   bool allowOutside = false;        // program an image with data outside the chip's memories
   bool help = false;
+  bool version = false;  // print the program's name and version
 
   // Files named after the command: convert IN OUT, info FILE.
   std::vector<std::string> files;

@@ -114,6 +114,14 @@ void CliPresenter::OnOperationFinished(const OperationFinished& event) {
 
 void CliPresenter::OnFileLoaded(const FileReport& event) {
   m_files.push_back(event);
+  for (const FileWarning& warning : event.warnings) {
+    m_warnings.push_back(m_prefix + warning.text);
+    if (m_warningStream == nullptr) continue;
+    ClearBar();
+    std::fputs("tarkonst8-cli: warning: ", m_warningStream);
+    WriteLine(m_warningStream, m_prefix, warning.text);
+    DrawBar();
+  }
 }
 
 void CliPresenter::OnFileRefused(const FileReport& event) {

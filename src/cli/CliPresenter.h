@@ -51,6 +51,10 @@ class CliPresenter : public Presenter {
   }
   // Every error line written, in order, for the JSON document.
   const std::vector<std::string>& errors() const { return m_errors; }
+  // The warnings of the files loaded, in order, for the JSON document. Each is written to
+  // stderr as it comes, unless told to go nowhere (info reports its own read's warnings).
+  const std::vector<std::string>& warnings() const { return m_warnings; }
+  void SetWarningStream(std::FILE* stream) { m_warningStream = stream; }
 
   // The command line's own lines: a note on stdout (stderr with --json), an error on stderr.
   void Note(std::string_view line);
@@ -101,6 +105,8 @@ class CliPresenter : public Presenter {
   ProgressBoard* m_board = nullptr;
   std::size_t m_boardLine = 0;
   std::vector<std::string> m_errors;
+  std::vector<std::string> m_warnings;
+  std::FILE* m_warningStream = stderr;
   bool m_progressBar;
   bool m_interactive;
   bool m_holdMessages = false;

@@ -22,6 +22,12 @@ int RunCommandLine(int argc, char** argv, const JobRunner& run) {
   } else if (options.help) {
     std::fputs(CliUsage().c_str(), stdout);
     return 0;
+  } else if (options.version) {
+    // Named as it was started: tarkonst8-cli, or tarkonst8-link run on its own.
+    const std::string_view path = argc > 0 ? argv[0] : "tarkonst8-cli";
+    const std::string_view name = path.substr(path.find_last_of('/') + 1);
+    std::printf("%.*s %s\n", static_cast<int>(name.size()), name.data(), TARKON_VERSION);
+    return 0;
   }
   RunReport report(options.command);
   if (status == ExitStatus::Success) {

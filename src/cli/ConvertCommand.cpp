@@ -98,6 +98,7 @@ ExitStatus RunConvert(const CliOptions& options, RunReport& report) {
     report.Error("Cannot convert " + in + ": " + read.error);
     return ExitStatus::BadInput;
   }
+  for (const FileWarning& warning : read.warnings) report.Warning(warning.text);
   if (read.outsideBytes != 0) {
     report.Error(
         Format("Cannot convert %s: %llu data bytes lie beyond address 0xFFFFFFFF, the "

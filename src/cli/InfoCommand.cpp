@@ -120,6 +120,8 @@ ExitStatus Inspect(std::optional<OfflineJob>& offline, const CliOptions& options
     offline.emplace();
     // The engine's log repeats in Chinese what info shows; the errors still go to stderr.
     offline->presenter().SetLogStream(nullptr);
+    // The file's warnings are those of info's own read, below.
+    offline->presenter().SetWarningStream(nullptr);
     CliOptions job = options;
     job.objectFile = file;
     const ExitStatus status = SetUpJob(offline->engine(), offline->presenter(), job);
@@ -133,6 +135,7 @@ ExitStatus Inspect(std::optional<OfflineJob>& offline, const CliOptions& options
     report.Error("Cannot read " + file + ": " + read.error);
     return ExitStatus::BadInput;
   }
+  for (const FileWarning& warning : read.warnings) report.Warning(warning.text);
   const std::vector<Span> ranges = RangesOf(image);
   const std::vector<Span> holes = HolesOf(ranges);
   nlohmann::json& details = report.details();

@@ -37,6 +37,16 @@ void RunReport::AddErrors(const std::vector<std::string>& errors) {
   m_errors.insert(m_errors.end(), errors.begin(), errors.end());
 }
 
+void RunReport::Warning(std::string_view line) {
+  m_warnings.emplace_back(line);
+  std::fprintf(stderr, "tarkonst8-cli: warning: %.*s\n", static_cast<int>(line.size()),
+               line.data());
+}
+
+void RunReport::AddWarnings(const std::vector<std::string>& warnings) {
+  m_warnings.insert(m_warnings.end(), warnings.begin(), warnings.end());
+}
+
 void RunReport::RecordOperation(double seconds, const std::optional<OperationFinished>& finished) {
   m_operationSeconds += seconds;
   if (finished) m_resultCode = finished->resultCode;
@@ -50,6 +60,7 @@ std::string RunReport::Finish(ExitStatus status, double totalSeconds) const {
   document["resultCode"] = m_resultCode;
   document["timings"] = {{"totalSeconds", totalSeconds}, {"operationSeconds", m_operationSeconds}};
   document["errors"] = m_errors;
+  document["warnings"] = m_warnings;
   for (const auto& [key, value] : m_details.items()) document[key] = value;
   // Texts from files and the programmer need not be UTF-8: replace what is not.
   return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

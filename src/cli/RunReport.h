@@ -1,6 +1,6 @@
 // What a run of tarkonst8-cli did, as one JSON document for scripts (--json): the command, its
-// outcome and exit status, the programmer's result code, timings, the error lines and what the
-// command itself found. Built with nlohmann-json; written once, at the end of the run.
+// outcome and exit status, the programmer's result code, timings, the error and warning lines and
+// what the command itself found. Built with nlohmann-json; written once, at the end of the run.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -28,6 +28,10 @@ class RunReport {
   void Error(std::string_view line);
   // Errors already written to stderr by a session, recorded for the document.
   void AddErrors(const std::vector<std::string>& errors);
+  // A warning about an input file (the run goes on): written to stderr and recorded.
+  void Warning(std::string_view line);
+  // Warnings already written to stderr by a session, recorded for the document.
+  void AddWarnings(const std::vector<std::string>& warnings);
   // The end of the operation a session ran last: its duration and, when it said how it ended,
   // its result code.
   void RecordOperation(double seconds, const std::optional<OperationFinished>& finished);
@@ -43,6 +47,7 @@ class RunReport {
   std::string m_command;
   nlohmann::json m_details = nlohmann::json::object();
   std::vector<std::string> m_errors;
+  std::vector<std::string> m_warnings;
   nlohmann::json m_resultCode;  // null until an operation ended with a code
   double m_operationSeconds = 0;
 };

@@ -16,6 +16,13 @@ void LinkGate::ReceiveError() {
 }
 
 void LinkGate::Hangup() {
+  if (held()) {
+    // The port is gone: the run ends now, also under its question, which the engine withdraws.
+    // What was held for it has nobody left to answer.
+    m_pending.clear();
+    Deliver(Event{Kind::Hangup, {}});
+    return;
+  }
   Queue(Event{Kind::Hangup, {}});
 }
 

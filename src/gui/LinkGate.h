@@ -1,7 +1,8 @@
-// The door between the serial line, the 10 ms timer and the engine. While a modal box or dialog
-// of the window is open the door is held: Timer1 stops and received bytes, receive errors and
-// hang-ups wait in order. Once the last box has closed they reach the engine from the event
-// loop, after the engine call that opened the box has returned, and the timer runs again.
+// The door between the serial line, the 10 ms timer and the engine. While the running
+// operation's own question is open the door is held: Timer1 stops and received bytes and receive
+// errors wait in order. Once the last box has closed they reach the engine from the event loop,
+// after the engine call that opened the box has returned, and the timer runs again. A hang-up
+// is never held: it ends the run and closes its question at once.
 #pragma once
 
 #include <QObject>
@@ -51,7 +52,7 @@ class LinkGate : public QObject {
   bool m_flushQueued = false;
 };
 
-// Holds the gate for as long as it lives: one per box or dialog.
+// Holds the gate for as long as it lives: one per question box.
 class GateHold {
  public:
   explicit GateHold(LinkGate& gate) : m_gate(gate) { m_gate.Hold(); }

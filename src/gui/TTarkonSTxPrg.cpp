@@ -8,11 +8,15 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 
+#include "core/base/ControlNames.h"
+#include "gui/BusyControls.h"
 #include "gui/WindowSettings.h"
 #include "gui/about/TAboutForm.h"
 #include "gui/chipdialog/TCHipSelectForm.h"
 #include "gui/language/LanguageMenu.h"
+#include "gui/options/OptionPageForm.h"
 #include "gui/options/OptionPages.h"
 #include "gui/views/HexViewModel.h"
 #include "transport/SerialLink.h"
@@ -65,6 +69,7 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
   WireLink();
   WireSettings();
   WireFamilyAndChip();
+  SetUpBusyControls();
   // The window sees every key before its controls (Space and Enter start an automatic run).
   qApp->installEventFilter(this);
 }
@@ -191,6 +196,42 @@ void TTarkonSTxPrg::AttachSerialLink(SerialLink& link) {
   });
 }
 
+void TTarkonSTxPrg::SetUpBusyControls() {
+  QList<QWidget*> containers = {m_ui->PanelBtnsJob, m_ui->GroupBoxCom,   m_ui->GroupBoxChip,
+                                m_ui->TabSheetSN,   m_ui->TabSheetCount, m_ui->TabSheetSignal};
+  // The option pages' forms, not their tabs: a page stays readable and scrolls during a run.
+  for (OptionPageForm* form : findChildren<OptionPageForm*>()) containers.append(form);
+  QList<QAction*> actions = {
+      m_ui->LoadObjectFile1,      m_ui->LoadEEPDataFile1, m_ui->LoadOptionByteFile1,
+      m_ui->LoadFileOTP,          m_ui->EEPLoadFile1,     m_ui->SaveMemorytoFile1,
+      m_ui->SaveEEPData1,         m_ui->SaveOptionByte1,  m_ui->SaveOTPDatatoFile1,
+      m_ui->LoadFromProjectFile1, m_ui->Download1,        m_ui->AutoProgram1,
+      m_ui->BlankCheck1,          m_ui->EraseChip1,       m_ui->Programming1,
+      m_ui->Verification1,        m_ui->ReadOptionByte1,  m_ui->WriteOptionByte1,
+      m_ui->WriteOTPMemory1,      m_ui->VerifyOTPMemory1, m_ui->ReadSTM32xChipID1,
+      m_ui->ReadChipMemory1};
+  if (auto* recent = findChild<QMenu*>(QString::fromLatin1(control::RecentProjects1))) {
+    actions.append(recent->menuAction());
+  }
+  m_busyControls = new BusyControls(containers, actions, this);
+  m_presenter.SetBusyHandler([this](bool busy) { FollowBusy(busy); });
+
+  // Why a key or a drop did nothing during a run, beside the panels of StatusBar1.
+  auto* message = new QLabel(m_ui->StatusBar1);
+  message->setObjectName(QStringLiteral("StatusMessage"));
+  m_ui->StatusBar1->addWidget(message, 1);
+  m_presenter.SetStatusMessageLabel(message);
+}
+
+void TTarkonSTxPrg::FollowBusy(bool busy) {
+  m_busyControls->Follow(busy);
+  if (!busy && m_closeWhenIdle) {
+    m_closeWhenIdle = false;
+    // From the event loop, once the engine call that ended the operation has returned.
+    QTimer::singleShot(0, this, [this] { close(); });
+  }
+}
+
 void TTarkonSTxPrg::FormShow() {
   if (m_started) return;
   m_started = true;
@@ -222,8 +263,17 @@ void TTarkonSTxPrg::SpdBtnExitClick() {
   if (close()) m_engine.SpdBtnExitClick();
 }
 
+void TTarkonSTxPrg::Terminate() {
+  m_terminating = true;
+  close();
+}
+
 void TTarkonSTxPrg::closeEvent(QCloseEvent* event) {
-  if (!m_files->MayClose()) {
+  if (m_engine.Busy() && !StopBeforeClosing()) {
+    event->ignore();
+    return;
+  }
+  if (!m_terminating && !m_files->MayClose()) {
     event->ignore();
     return;
   }
@@ -233,6 +283,20 @@ void TTarkonSTxPrg::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+bool TTarkonSTxPrg::StopBeforeClosing() {
+  if (m_closeWhenIdle) return false;  // stopping already
+  if (!m_terminating && m_presenter.Box(BoxKind::ContinueOrStop,
+                                        tr("操作正在进行。现在退出，芯片可能只编程了一部分。\n"
+                                           "停止操作并退出，还是继续？"))) {
+    return false;
+  }
+  // The run may have ended while the box was open: then there is nothing to stop.
+  m_engine.RequestStop();
+  if (!m_engine.Busy()) return true;
+  m_closeWhenIdle = true;
+  return false;
+}
+
 void TTarkonSTxPrg::ClearInformation1Click() {
   m_presenter.DiscardPendingLog();
   m_ui->InfoMemo->clear();
@@ -240,30 +304,28 @@ void TTarkonSTxPrg::ClearInformation1Click() {
 
 void TTarkonSTxPrg::DevButtonClick() {
   m_engine.job().ChipDialogFamily = m_engine.controls().RadioButtonSTM8x ? 0 : 1;
-  int result = QDialog::Rejected;
-  {
-    GateHold hold(m_gate);
-    result = m_chipDialog->exec();
-  }
-  if (result != QDialog::Accepted) return;
+  if (m_chipDialog->exec() != QDialog::Accepted) return;
   m_engine.ApplyChipDialogChoice(m_chipDialog->SeriesPosition(), m_chipDialog->ChipPosition(),
                                  m_chipDialog->SelectedChipText().toStdString());
 }
 
 void TTarkonSTxPrg::About1Click() {
-  GateHold hold(m_gate);
   m_aboutBox->exec();
 }
 
 bool TTarkonSTxPrg::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  const bool press = event->type() == QEvent::KeyPress;
+  if (press || event->type() == QEvent::ShortcutOverride) {
     // Keys go to the focus widget (or the window without one); reacting there alone sees each
     // key once although it passes on to the parents when the control ignores it.
     QWidget* target = QApplication::focusWidget();
     if (target == nullptr) target = this;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (watched == target && target->window() == this && !key->isAutoRepeat()) {
-      if (key->key() == Qt::Key_Space) {
+      if (!press) {
+        // A greyed action's shortcut does nothing: the engine says why.
+        if (m_busyControls->IsGreyedShortcut(*key)) m_engine.RefuseWhileBusy();
+      } else if (key->key() == Qt::Key_Space) {
         m_engine.FormKeyPress(' ');
       } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         m_engine.FormKeyPress('\r');

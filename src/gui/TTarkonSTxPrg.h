@@ -1,7 +1,8 @@
 // The main window: the form TTarkonSTxPrg (TTarkonSTxPrg.ui) around the one engine of the
 // process. Every control is wired to the engine method of the same name; what the engine shows
 // comes back through WindowPresenter. Timer1 (10 ms) and the serial line reach the engine through
-// the link gate, which holds them while a box of the window is open.
+// the link gate, which holds them while the running operation's own question is open. While an
+// operation owns the job the window greys what would change it.
 #pragma once
 
 #include <QMainWindow>
@@ -29,6 +30,7 @@ class TTarkonSTxPrg;
 
 namespace tarkon {
 
+class BusyControls;
 class SerialLink;
 
 struct WindowOptions {
@@ -65,6 +67,8 @@ class TTarkonSTxPrg : public QMainWindow {
   WindowJournal& journal() { return *m_journal; }
 
   void SpdBtnExitClick();
+  // The process is asked to end (SIGTERM): as closing with "stop and exit", without a box.
+  void Terminate();
   void DevButtonClick();
   void About1Click();
   void ClearInformation1Click();
@@ -80,6 +84,12 @@ class TTarkonSTxPrg : public QMainWindow {
   void WireLink();
   void WireSettings();
   void WireFamilyAndChip();
+  void SetUpBusyControls();
+  void FollowBusy(bool busy);
+  // Closing while an operation owns the job: true when nothing runs any more and the window
+  // may close now; otherwise it stays open, running on (continue) or until the stop has ended
+  // the operation, when it closes by itself.
+  bool StopBeforeClosing();
   void SaveSettings();
 
   std::unique_ptr<Ui::TTarkonSTxPrg> m_ui;
@@ -94,8 +104,11 @@ class TTarkonSTxPrg : public QMainWindow {
   HexViewModel* m_flashModel = nullptr;
   HexViewModel* m_eepModel = nullptr;
   std::unique_ptr<WindowFiles> m_files;
-  WindowJournal* m_journal = nullptr;  // owned by the window
+  WindowJournal* m_journal = nullptr;      // owned by the window
+  BusyControls* m_busyControls = nullptr;  // owned by the window
   bool m_started = false;
+  bool m_closeWhenIdle = false;  // a stop was asked for so that the window can close
+  bool m_terminating = false;    // closing asks nothing
 };
 
 }  // namespace tarkon

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 #include "gui/LinkGate.h"
 #include "gui/files/FileDialogs.h"
@@ -30,6 +32,8 @@ namespace {
 Q_LOGGING_CATEGORY(lcPresenter, "tarkon.presenter", QtWarningMsg)
 
 const char* const kBoxTitle = "TarkonST8";
+// Long enough to read a sentence, short enough not to be taken for the state of a later run.
+constexpr int kStatusMessageMs = 6000;
 
 // The page control a tab sheet belongs to (its parent is the control's page stack).
 QTabWidget* TabControlOf(QWidget* page) {
@@ -62,32 +66,61 @@ QObject* WindowPresenter::Find(std::string_view name) {
 }
 
 bool WindowPresenter::Box(BoxKind kind, const QString& text) {
+  return ShowBox(kind, text, nullptr);
+}
+
+bool WindowPresenter::ShowBox(BoxKind kind, const QString& text, QPointer<QMessageBox>* shown) {
   FlushLog();  // the user reads the log up to the line that opened the box
-  GateHold hold(m_gate);
+  // A difference and a level-2 warning hold the line and the timer: their answer decides what
+  // is sent next. Any other box leaves a run going under it.
+  std::optional<GateHold> hold;
+  if (kind == BoxKind::Compare || kind == BoxKind::OkCancel) hold.emplace(m_gate);
   if (m_boxHook) return m_boxHook(kind, text);
-  const QString title = QString::fromLatin1(kBoxTitle);
+  QMessageBox box(&m_window);
+  box.setWindowTitle(QString::fromLatin1(kBoxTitle));
+  box.setText(text);
+  QAbstractButton* yes = nullptr;
   switch (kind) {
     case BoxKind::Information:
-      QMessageBox::information(&m_window, title, text, QMessageBox::Ok);
-      return true;
+      box.setIcon(QMessageBox::Information);
+      yes = box.addButton(QMessageBox::Ok);
+      break;
     case BoxKind::Compare:
-      return QMessageBox::critical(&m_window, title, text, QMessageBox::Yes | QMessageBox::Abort,
-                                   QMessageBox::Yes) == QMessageBox::Yes;
+      box.setIcon(QMessageBox::Critical);
+      yes = box.addButton(QMessageBox::Yes);
+      box.addButton(QMessageBox::Abort);
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
     case BoxKind::YesNo:
       // An information box with Yes and No, as the relocation question is asked.
-      return QMessageBox::information(&m_window, title, text, QMessageBox::Yes | QMessageBox::No,
-                                      QMessageBox::Yes) == QMessageBox::Yes;
+      box.setIcon(QMessageBox::Information);
+      yes = box.addButton(QMessageBox::Yes);
+      box.addButton(QMessageBox::No);
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
     case BoxKind::OkCancel:
-      // Cancel is the default: Enter must not confirm what cannot be undone.
-      return QMessageBox::warning(&m_window, title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                  QMessageBox::Cancel) == QMessageBox::Ok;
+      // Cancel is the default and Escape's answer: Enter must not confirm what cannot be undone.
+      box.setIcon(QMessageBox::Warning);
+      yes = box.addButton(QMessageBox::Ok);
+      box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
+    case BoxKind::ContinueOrStop: {
+      box.setIcon(QMessageBox::Question);
+      yes = box.addButton(QObject::tr("继续"), QMessageBox::RejectRole);
+      box.addButton(QObject::tr("停止并退出"), QMessageBox::DestructiveRole);
+      box.setDefaultButton(qobject_cast<QPushButton*>(yes));
+      box.setEscapeButton(yes);
+      break;
+    }
   }
-  return false;
+  if (shown != nullptr) *shown = &box;
+  box.exec();
+  return box.clickedButton() == yes;
 }
 
 SaveChoice WindowPresenter::AskSaveChanges(const QString& text) {
   FlushLog();
-  GateHold hold(m_gate);
   if (m_choiceHook) return m_choiceHook(text);
   const auto button = QMessageBox::question(
       &m_window, QString::fromLatin1(kBoxTitle), text,
@@ -99,7 +132,6 @@ SaveChoice WindowPresenter::AskSaveChanges(const QString& text) {
 
 QString WindowPresenter::ChooseFile(const FileDialogSetup& setup) {
   FlushLog();
-  GateHold hold(m_gate);
   const QString chosen = m_fileHook ? m_fileHook(setup.title) : RunFileDialog(&m_window, setup);
   // Qt's dialog cannot pass on a name that is not UTF-8: say so rather than fail to find it.
   if (NameLost(NameBytes(chosen), setup.save)) {
@@ -120,6 +152,11 @@ void WindowPresenter::OnProgrammerLost(const ProgrammerLost& event) {
 
 void WindowPresenter::OnOperationStarted(const OperationStarted& event) {
   if (m_listener != nullptr) m_listener->OnOperationStarted(event);
+}
+
+void WindowPresenter::OnBusyChanged(bool busy) {
+  if (m_listener != nullptr) m_listener->OnBusyChanged(busy);
+  if (m_busyChanged) m_busyChanged(busy);
 }
 
 bool WindowPresenter::AutomaticRunStarting() {
@@ -146,17 +183,48 @@ void WindowPresenter::ShowInformation(std::string_view text) {
 }
 
 void WindowPresenter::AskQuestion(Question question, std::string_view text) {
-  (void)question;  // the one kind: show the next difference (Yes) or no more (Abort)
+  // A difference: show the next one (Yes) or no more (Abort). Level 2: OK or Cancel.
+  const BoxKind kind =
+      question == Question::ConfirmPermanentLock ? BoxKind::OkCancel : BoxKind::Compare;
+  const int asked = ++m_questionsAsked;
+  m_openQuestion = asked;
   // The engine holds the operation until the answer; the box opens from the event loop, never
   // inside the receive handler that asked.
-  QTimer::singleShot(0, &m_window, [this, box = ToQString(text)] {
-    const bool yes = Box(BoxKind::Compare, box);
+  QTimer::singleShot(0, &m_window, [this, kind, asked, box = ToQString(text)] {
+    if (m_openQuestion != asked) return;  // withdrawn before it could be shown
+    const bool yes = ShowBox(kind, box, &m_questionBox);
+    if (m_openQuestion != asked) return;  // withdrawn while open: nobody answered
+    m_openQuestion = 0;
     if (m_answerQuestion) m_answerQuestion(yes);
   });
 }
 
+void WindowPresenter::WithdrawQuestion() {
+  if (m_openQuestion == 0) return;
+  m_openQuestion = 0;
+  ++m_withdrawnQuestions;
+  if (m_questionBox) m_questionBox->done(QMessageBox::Cancel);
+}
+
 bool WindowPresenter::AskYesNo(std::string_view text) {
   return Box(BoxKind::YesNo, ToQString(text));
+}
+
+void WindowPresenter::SetStatusMessageLabel(QLabel* label) {
+  m_statusMessage = label;
+  label->hide();
+  m_statusMessageTimer.setSingleShot(true);
+  QObject::connect(&m_statusMessageTimer, &QTimer::timeout, label, [label] {
+    label->clear();
+    label->hide();
+  });
+}
+
+void WindowPresenter::ShowStatusMessage(std::string_view text) {
+  if (m_statusMessage == nullptr) return;
+  m_statusMessage->setText(ToQString(text));
+  m_statusMessage->show();
+  m_statusMessageTimer.start(kStatusMessageMs);
 }
 
 void WindowPresenter::Beep() {

@@ -1,13 +1,15 @@
 // The window's Presenter: everything the engine shows, rendered on the widgets of the form, each
-// found by its object name. Boxes and file dialogs are modal; while one is open the link gate is
-// held, so neither received bytes nor the timer act under it. Tests answer the boxes through a
-// hook instead of a person; without one the real boxes are shown.
+// found by its object name. Boxes and file dialogs are modal. Only a difference question and a
+// level-2 warning hold the link gate, so neither received bytes nor the timer act under them;
+// any other box leaves the line and the timer running, and a run going on under it. Tests answer
+// the boxes through a hook instead of a person; without one the real boxes are shown.
 #pragma once
 
 #include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <functional>
 
@@ -15,6 +17,7 @@
 
 class QAbstractItemModel;
 class QLabel;
+class QMessageBox;
 class QObject;
 class QWidget;
 
@@ -22,8 +25,9 @@ namespace tarkon {
 
 class LinkGate;
 
-// OkCancel: a warning that the user confirms (OK) or withdraws (Cancel).
-enum class BoxKind { Information, Compare, YesNo, OkCancel };
+// OkCancel: a warning that the user confirms (OK) or withdraws (Cancel). ContinueOrStop: the
+// question before the window closes during an operation (true: continue, the default).
+enum class BoxKind { Information, Compare, YesNo, OkCancel, ContinueOrStop };
 // The answers to the question asked before unsaved changes would be lost.
 enum class SaveChoice { Save, Discard, Cancel };
 struct FileDialogSetup;
@@ -60,6 +64,15 @@ class WindowPresenter : public Presenter {
   void SetEventListener(EngineEvents* listener) { m_listener = listener; }
   // The four panels of StatusBar1.
   void SetStatusPanels(std::array<QLabel*, 4> panels) { m_panels = panels; }
+  // Where ShowStatusMessage writes: a label of StatusBar1 beside the panels, shown while it
+  // holds a message.
+  void SetStatusMessageLabel(QLabel* label);
+  // The window follows the engine's busy state.
+  void SetBusyHandler(std::function<void(bool busy)> handler) {
+    m_busyChanged = std::move(handler);
+  }
+  // Questions of the engine closed without an answer (a box hook sees no close).
+  int withdrawnQuestions() const { return m_withdrawnQuestions; }
   // The hexadecimal views' models, once the views have them.
   using HexViewShow = std::function<void(HexViewId, const HexViewLayout&)>;
   using HexViewRefresh = std::function<void(HexViewId, uint32_t)>;
@@ -81,7 +94,9 @@ class WindowPresenter : public Presenter {
   // Shown from the event loop once the engine call that asked has returned; the answer goes
   // back through the answerer (Engine::AnswerQuestion).
   void AskQuestion(Question question, std::string_view text) override;
+  void WithdrawQuestion() override;
   bool AskYesNo(std::string_view text) override;
+  void ShowStatusMessage(std::string_view text) override;
   void Beep() override;
   std::string ChooseObjectFile() override;
   void SetGaugeMaximum(int maximum) override;
@@ -105,6 +120,7 @@ class WindowPresenter : public Presenter {
   void OnProgrammerConnected(const ProgrammerConnected& event) override;
   void OnProgrammerLost(const ProgrammerLost& event) override;
   void OnOperationStarted(const OperationStarted& event) override;
+  void OnBusyChanged(bool busy) override;
   bool AutomaticRunStarting() override;
 
   // The control of that name, or null (controls of editor pages not built yet).
@@ -118,11 +134,21 @@ class WindowPresenter : public Presenter {
   void DiscardPendingLog() { m_pendingLog.clear(); }
 
  private:
+  // Box, and the real box it shows kept in shown while it is open.
+  bool ShowBox(BoxKind kind, const QString& text, QPointer<QMessageBox>* shown);
+
   QWidget& m_window;
   LinkGate& m_gate;
   QHash<QString, QPointer<QObject>> m_controls;
   QStringList m_pendingLog;
   std::array<QLabel*, 4> m_panels{};
+  QPointer<QLabel> m_statusMessage;
+  QTimer m_statusMessageTimer;
+  // The engine's open question: its number (0: none), and its box while one is shown.
+  int m_questionsAsked = 0;
+  int m_openQuestion = 0;
+  int m_withdrawnQuestions = 0;
+  QPointer<QMessageBox> m_questionBox;
   BoxHook m_boxHook;
   std::function<void(bool)> m_answerQuestion;
   FileHook m_fileHook;
@@ -133,6 +159,7 @@ class WindowPresenter : public Presenter {
   std::function<void(OptionPage)> m_optionPageShown;
   std::function<void(const OperationFinished&)> m_operationFinished;
   std::function<bool()> m_automaticRunGate;
+  std::function<void(bool)> m_busyChanged;
   EngineEvents* m_listener = nullptr;
 };
 

@@ -3,7 +3,8 @@
 // --project FILE opens with that project loaded; an object file named as the argument is loaded
 // as soon as a chip is chosen. --lang en|zh builds the window in English or Chinese (default: the
 // choice kept from the Help menu, else Chinese). Paths are taken as the bytes given, so a name
-// that is not valid UTF-8 opens too.
+// that is not valid UTF-8 opens too. SIGTERM ends a running operation cleanly (after the
+// request in flight, the chip counted as failed) before the window closes.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "gui/TTarkonSTxPrg.h"
+#include "gui/TerminationSignal.h"
 #include "gui/files/FileNames.h"
 #include "gui/language/InterfaceLanguage.h"
 #include "transport/SerialLink.h"
@@ -93,6 +95,10 @@ int main(int argc, char** argv) {
   link.SetNamedPorts(namedPorts);
   tarkon::TTarkonSTxPrg window(link, tarkon::WindowOptions{QString(), startPort, language});
   window.AttachSerialLink(link);
+  // SIGTERM stops a running operation after the request in flight, then closes the window.
+  const tarkon::TerminationSignal termination;
+  QObject::connect(&termination, &tarkon::TerminationSignal::Received, &window,
+                   &tarkon::TTarkonSTxPrg::Terminate);
   window.show();
   window.FormShow();
   window.files().OpenAtStart(tarkon::ArgumentBytes(parser.value(project)),

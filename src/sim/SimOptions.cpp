@@ -43,7 +43,9 @@ std::string SimUsage() {
          "                        byte, each way) and pass replies on in a USB adapter's\n"
          "                        62-byte packets; the line time is printed on exit\n"
          "  --latency-ms N        hold the partial packet that ends a reply N ms after its\n"
-         "                        last byte, as a USB adapter's latency timer does\n";
+         "                        last byte, as a USB adapter's latency timer does\n"
+         "  --help                this text\n"
+         "  --version             the program's version\n";
 }
 
 bool ParseSimOptions(std::span<const std::string_view> args, SimOptions& options,
@@ -113,6 +115,8 @@ bool ParseSimOptions(std::span<const std::string_view> args, SimOptions& options
       options.latencyMs = static_cast<uint32_t>(v);
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else {
       error = "Unknown option \"" + std::string(arg) + "\" (see --help).";
       return false;

@@ -18,6 +18,7 @@ struct SimOptions {
   bool pace = false;         // bytes cross at the real line's rate, 11 us a byte each way
   uint32_t latencyMs = 0;    // replies reach the host this long after their last byte
   bool help = false;
+  bool version = false;
 };
 
 // Reads the arguments (without the program name). On a bad argument returns false with a

@@ -95,6 +95,10 @@ int main(int argc, char** argv) {
     std::fputs(tarkon::SimUsage().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("tarkonst8-sim %s\n", TARKON_VERSION);
+    return 0;
+  }
 
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0) return Fail("cannot open a pseudo-terminal");

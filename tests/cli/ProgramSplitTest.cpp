@@ -114,5 +114,21 @@ TEST_F(Installed, FileCommandsNeedNoLinkProgram) {
   EXPECT_EQ(RunProgram(m_program, {"--help"}).exitCode, 0);
 }
 
+// Every program says its version, as the window does, for a packager or a bug report.
+TEST(Programs, EachSaysItsVersion) {
+  const struct {
+    const char* program;
+    const char* name;
+  } programs[] = {{TARKON_CLI_PROGRAM, "tarkonst8-cli"},
+                  {TARKON_LINK_PROGRAM, "tarkonst8-link"},
+                  {TARKON_SIM_PROGRAM, "tarkonst8-sim"}};
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.name);
+    const CliResult run = RunProgram(p.program, {"--version"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(p.name) + " " + TARKON_VERSION + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace tarkon::clitest

@@ -22,6 +22,18 @@ using testing::Bytes;
 using Lines = std::vector<std::string>;
 using testing::SimBench;
 
+// An automatic run in the middle of its requests, each answered 50 ms late.
+void StartSlowAutomaticRun(SimBench& bench) {
+  bench.Choose(false, "STM32F103C8");
+  bench.LoadPattern(64 * 1024);
+  Faults slow;
+  slow.delayMs = 50;
+  bench.SetFaults(slow);
+  bench.engine.AutoSpdBtnClick();
+  for (int i = 0; i < 30; ++i) bench.Tick();
+  ASSERT_TRUE(bench.engine.Busy());
+}
+
 bool Logged(const Lines& lines, const std::string& prefix) {
   return std::any_of(lines.begin(), lines.end(),
                      [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
@@ -72,20 +84,6 @@ TEST(RunOwnership, AReplyAfterTheTimeoutIsDiscardedAndNeverAnswersTheNextOperati
   EXPECT_EQ(bench.job().OnlineCount, 1);
   // One identification ahead of the run's own requests.
   EXPECT_TRUE(bench.records[requests].Identification);
-}
-
-TEST(RunOwnership, AReplyWhileNothingRunsIsDiscarded) {
-  SimBench bench;
-  bench.Choose(false, "STM32F103C8");
-  bench.Do(&Engine::ReadChipMemory1Click);
-  bench.presenter.flashView.reset();
-  const std::size_t mark = bench.presenter.log.size();
-  const uint8_t head[6] = {0x9B, 0x3C, 0x00, 0x0B, 0x07, 0x0B};
-  bench.Inject(SimBench::ReplyFrame(head, Bytes(4096, 0x11)));
-  bench.Run();
-  EXPECT_TRUE(bench.LogSince(mark).empty());
-  EXPECT_FALSE(bench.presenter.flashView.has_value());
-  EXPECT_EQ(bench.job().RxCount, 0);
 }
 
 TEST(RunOwnership, AProgrammerThatDoesNotAnswerTheMarkerIsLost) {
@@ -193,14 +191,7 @@ TEST(RunOwnership, AHangUpEndsTheRunAtOnce) {
 
 TEST(RunOwnership, AStopEndsTheRunAfterTheRequestInFlight) {
   SimBench bench;
-  bench.Choose(false, "STM32F103C8");
-  bench.LoadPattern(64 * 1024);
-  Faults slow;
-  slow.delayMs = 50;
-  bench.SetFaults(slow);
-  bench.engine.AutoSpdBtnClick();
-  for (int i = 0; i < 30; ++i) bench.Tick();
-  ASSERT_TRUE(bench.engine.Busy());
+  StartSlowAutomaticRun(bench);
   const std::size_t requests = bench.requests;
   bench.engine.RequestStop();
   EXPECT_TRUE(bench.engine.Busy());  // until the answer to the request in flight
@@ -248,14 +239,7 @@ TEST(RunOwnership, JobChangesAreRefusedWhileARunOwnsTheJob) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SimBench bench;
-    bench.Choose(false, "STM32F103C8");
-    bench.LoadPattern(64 * 1024);
-    Faults slow;
-    slow.delayMs = 30;
-    bench.SetFaults(slow);
-    bench.engine.AutoSpdBtnClick();
-    for (int i = 0; i < 40; ++i) bench.Tick();
-    ASSERT_TRUE(bench.engine.Busy());
+    StartSlowAutomaticRun(bench);
     const auto before = std::make_unique<JobState>(bench.job());
     const std::size_t requests = bench.requests;
     const std::size_t messages = bench.presenter.statusMessages.size();

@@ -194,6 +194,16 @@ class WindowBench {
     return titles;
   }
 
+  // Requests the simulated programmer sees from now on.
+  std::shared_ptr<int> CountRequests() {
+    auto count = std::make_shared<int>(0);
+    link.Programmer().SetRequestObserver([count](const RequestRecord&) { ++*count; });
+    return count;
+  }
+
+  // A file dragged onto the window and dropped there; what the drop starts has run.
+  void Drop(const QString& path) { Drop(QUrl::fromLocalFile(path)); }
+
   // A drag of that URL onto the window, entered and dropped; the load runs once it has ended.
   void Drop(const QUrl& url) {
     QMimeData data;

@@ -154,8 +154,8 @@ TEST(WindowFileDialogs, TitlesFiltersAndTheFilterShownFirst) {
       EXPECT_EQ(dialog->selectedNameFilter(), c.filters.value(c.selected));
       EXPECT_EQ(dialog->acceptMode(), c.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
       EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
-      // The link waits while the dialog is open.
-      EXPECT_TRUE(bench.window->gate().held());
+      // A file dialog leaves the link and the timer running.
+      EXPECT_FALSE(bench.window->gate().held());
       dialog->reject();
     });
     if (QLatin1String(c.item).startsWith(QLatin1String("SpdBtn"))) {

@@ -97,21 +97,31 @@ TEST(WindowJournal, EveryAutomaticChipIsRecordedWithTheNumberTheJournalReserved)
   EXPECT_EQ(Rows(path).size(), 3U);
 }
 
-// Requests the simulated programmer sees from now on.
-std::shared_ptr<int> CountRequests(WindowBench& bench) {
-  auto count = std::make_shared<int>(0);
-  bench.link.Programmer().SetRequestObserver([count](const RequestRecord&) { ++*count; });
-  return count;
+// A programmer unplugged in the middle of a chip: the run ends at once and the chip's row says
+// the line dropped, not that the chip failed.
+TEST(WindowJournal, AChipWhoseLineDroppedIsRecordedSo) {
+  WindowBench bench;
+  const QString path = bench.dir.filePath("line.db");
+  ASSERT_NO_FATAL_FAILURE(SetUpNumberedJob(bench, path));
+  Faults faults;
+  faults.hangUpAfter = 3;
+  bench.link.Programmer().SetFaults(faults);
+  bench.Click("AutoSpdBtn");
+  bench.Run();
+  EXPECT_FALSE(bench.engine().Busy());
+  const auto rows = Rows(path);
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(rows[0].result, journal::ChipResult::LineDropped);
 }
 
-// The box that stopped the run, with the timer still under it and nothing sent.
+// The box that stopped the run (no question of a run: the link is not held under it), and
+// nothing sent.
 void ExpectStoppedBeforeTheChip(WindowBench& bench, const int& requests, const char* reason) {
   ASSERT_EQ(bench.boxes.size(), 1U) << bench.BoxTexts().join('\n').toStdString();
   const QString text = bench.boxes[0].text;
   EXPECT_TRUE(text.contains(reason)) << text.toStdString();
   EXPECT_TRUE(text.contains("The automatic run stops before this chip.")) << text.toStdString();
-  EXPECT_FALSE(bench.boxes[0].timerActive);
-  EXPECT_TRUE(bench.boxes[0].gateHeld);
+  EXPECT_FALSE(bench.boxes[0].gateHeld);
   EXPECT_EQ(bench.job().OperationActive, 0);
   EXPECT_EQ(requests, 0) << "nothing was sent";
 }
@@ -130,7 +140,7 @@ TEST(WindowJournal, FullDiskStopsTheNextRunBeforeTheChip) {
   const auto previous = signal(SIGXFSZ, SIG_IGN);
   const rlimit none{0, saved.rlim_max};
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-  const auto requests = CountRequests(bench);
+  const auto requests = bench.CountRequests();
   bench.window->timer1().start();  // it must stand still under the box
   bench.Click("AutoSpdBtn");
   setrlimit(RLIMIT_FSIZE, &saved);
@@ -162,7 +172,7 @@ TEST(WindowJournal, RememberedJournalThatCannotBeOpenedStopsTheRun) {
   EXPECT_EQ(bench.Get<QLabel>("JournalCountLabel")->toolTip(), path);
   bench.ChooseChip("STM8S105C6", true);
   bench.LoadObjectFile(32 * 1024);
-  const auto requests = CountRequests(bench);
+  const auto requests = bench.CountRequests();
   bench.Click("AutoSpdBtn");
   ExpectStoppedBeforeTheChip(bench, *requests, "cannot be opened");
   EXPECT_TRUE(bench.boxes[0].text.contains(path));

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QUrl>
 
 #include "gui/ObjectFixtures.h"
 #include "gui/WindowBench.h"
@@ -154,8 +153,9 @@ TEST(WindowProject, TheRelocationQuestionForAMovedObjectFile) {
     ASSERT_EQ(bench.boxes.size(), 1u);
     EXPECT_EQ(bench.boxes[0].kind, BoxKind::YesNo);
     EXPECT_EQ(bench.boxes[0].text, QString::fromUtf8(kRelocate));
-    EXPECT_TRUE(bench.boxes[0].gateHeld);
-    EXPECT_FALSE(bench.boxes[0].timerActive);
+    // The engine holds itself under the question (a project load never runs during an
+    // operation); the window's link gate is for an operation's own questions.
+    EXPECT_FALSE(bench.boxes[0].gateHeld);
     QStringList expectedTitles{"Open Tarkonxx Project File"};
     if (c.yes) expectedTitles << "Load Object File";
     EXPECT_EQ(titles, expectedTitles);
@@ -260,27 +260,23 @@ TEST(WindowProject, RecentProjectsKeepTheLastEightAndDropMissingFiles) {
   EXPECT_EQ(next.job().ObjectLoaded, 1);
 }
 
-void Drop(WindowBench& bench, const QString& path) {
-  bench.Drop(QUrl::fromLocalFile(path));
-}
-
 TEST(WindowProject, DroppedFilesLoadAsTheirMenuCommands) {
   WindowBench bench;
   const QString object =
       bench.WriteFile(QStringLiteral("drop.hex"), IntelHex(0x8000, PatternData(64, 8)));
   // An object file needs the chip first, as from the menu.
-  Drop(bench, object);
+  bench.Drop(object);
   EXPECT_EQ(bench.BoxTexts(), QStringList{QStringLiteral("请先选择芯片型号！")});
   EXPECT_EQ(bench.job().ObjectLoaded, 0);
 
   bench.ChooseChip(QStringLiteral("STM8S105C6"), true);
-  Drop(bench, object);
+  bench.Drop(object);
   EXPECT_EQ(bench.job().ObjectLoaded, 1);
   EXPECT_EQ(bench.StatusPanel(2), QFileInfo(object).absoluteFilePath());
 
   const QString project = SaveProject(bench, QStringLiteral("dropped.prj"));
   WindowBench other;
-  Drop(other, project);
+  other.Drop(project);
   EXPECT_EQ(other.Get<QLineEdit>("MCUNameEdit")->text(), "STM8S105C6");
   EXPECT_EQ(other.job().ObjectLoaded, 1);
   EXPECT_TRUE(other.window->windowTitle().startsWith(QStringLiteral("dropped.prj")));
@@ -290,11 +286,16 @@ TEST(WindowProject, FilesNamedOnTheCommandLine) {
   WindowBench saver;
   const QString project = SaveProject(saver, QStringLiteral("start.prj"));
 
-  WindowBench bench;
-  bench.window->files().OpenAtStart(QFile::encodeName(project), {});
-  EXPECT_EQ(bench.Get<QLineEdit>("MCUNameEdit")->text(), "STM8S105C6");
-  EXPECT_EQ(bench.job().ObjectLoaded, 1);
-  EXPECT_TRUE(bench.window->windowTitle().startsWith(QStringLiteral("start.prj")));
+  // With --project, and named alone as a desktop's file manager opens it.
+  for (const bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "named alone" : "--project");
+    WindowBench bench;
+    const QByteArray name = QFile::encodeName(project);
+    bench.window->files().OpenAtStart(alone ? QByteArray() : name, alone ? name : QByteArray());
+    EXPECT_EQ(bench.Get<QLineEdit>("MCUNameEdit")->text(), "STM8S105C6");
+    EXPECT_EQ(bench.job().ObjectLoaded, 1);
+    EXPECT_TRUE(bench.window->windowTitle().startsWith(QStringLiteral("start.prj")));
+  }
 
   // An object file waits for the chip.
   WindowBench later;

@@ -52,14 +52,14 @@ TEST(WindowCommands, RefusedCommandsAnswerWithTheirBox) {
       bench.link.portList.clear();
       bench.Click("FreshBtn");
     }
-    bench.window->timer1().start();  // a running timer must stop under the box
+    bench.window->timer1().start();  // a box that is no question of a run leaves it running
     const auto before = bench.Log();
     bench.Click(c.button);
     ASSERT_EQ(bench.boxes.size(), 1U);
     EXPECT_EQ(bench.boxes[0].kind, BoxKind::Information);
     EXPECT_EQ(bench.boxes[0].text, QString::fromUtf8(c.box));
-    EXPECT_FALSE(bench.boxes[0].timerActive);
-    EXPECT_TRUE(bench.boxes[0].gateHeld);
+    EXPECT_TRUE(bench.boxes[0].timerActive);
+    EXPECT_FALSE(bench.boxes[0].gateHeld);
     EXPECT_TRUE(bench.window->timer1().isActive());
     EXPECT_EQ(bench.Log(), before);
     EXPECT_EQ(bench.job().OperationActive, 0);
@@ -89,8 +89,9 @@ TEST_P(AutoRun, EndsWithTheGaugeFullAndBlue) {
     bench.Get("ChkBoxAuto")->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), bench.Get("ChkBoxAuto"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    // The key still reaches the focused control.
-    EXPECT_TRUE(bench.Get<QCheckBox>("ChkBoxAuto")->isChecked());
+    // The run the key started greys the settings: the key does not change the one in focus.
+    EXPECT_FALSE(bench.Get("ChkBoxAuto")->isEnabled());
+    EXPECT_FALSE(bench.Get<QCheckBox>("ChkBoxAuto")->isChecked());
   } else {
     bench.Click("AutoSpdBtn");
   }

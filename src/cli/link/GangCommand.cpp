@@ -97,7 +97,9 @@ ExitStatus RunGang(const CliOptions& options, RunReport& report) {
   const auto collectErrors = [&] {
     report.AddErrors(console.errors());
     for (GangPort& port : ports) {
-      if (port.session) report.AddErrors(port.session->presenter().errors());
+      if (!port.session) continue;
+      report.AddErrors(port.session->presenter().errors());
+      report.AddWarnings(port.session->presenter().warnings());
     }
   };
   const auto closeAll = [&] {

@@ -73,6 +73,7 @@ ExitStatus RunJob(const tarkon::cli::CliOptions& options, tarkon::cli::RunReport
   if (options.json) session.presenter().SetLogStream(stderr);
   const ExitStatus status = RunSession(session, options, report);
   report.AddErrors(session.presenter().errors());
+  report.AddWarnings(session.presenter().warnings());
   return status;
 }
 

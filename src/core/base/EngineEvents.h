@@ -8,7 +8,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "core/base/FileWarning.h"
 #include "core/base/Operation.h"
 
 namespace tarkon {
@@ -75,6 +77,7 @@ struct FileReport {
   // chip's flash and EEPROM ranges, and the lowest address among them (when bytes != 0).
   uint64_t outsideBytes = 0;
   uint64_t firstOutside = 0;
+  std::vector<FileWarning> warnings{};  // what a load noticed without refusing the file
   explicit operator bool() const { return ok; }
 };
 

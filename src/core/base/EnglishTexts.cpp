@@ -114,6 +114,7 @@ constexpr std::array kUnsorted = std::to_array<CatalogueEntry>({
 
     // Data files.
     {"读取文件失败：", "Reading the file failed: "},
+    {">文件警告：", ">File warning: "},
     {"读取文件失败：无效的文件格式!", "Reading the file failed: the file format is not valid."},
     {"保存文件失败：", "Saving the file failed: "},
     {"保存文件失败：%s: 地址范围 0x%X 至 0x%X 为空，未写入文件！",

@@ -69,6 +69,7 @@ FileReport LoadEepDataFile(Engine& engine, const fs::path& path) {
   }
 
   std::optional<FileReport> refusal;
+  std::vector<FileWarning> warnings;
   if (!placement.read) {
     refusal = FileReport{false, path.string(), 0, engine.Tr(kInvalidFormat)};
     Log(engine, refusal->reason);
@@ -89,6 +90,7 @@ FileReport LoadEepDataFile(Engine& engine, const fs::path& path) {
                                                        job.ChipEepStart, job.ChipEepEnd)};
       Log(engine, refusal->reason);
     } else {
+      warnings = result.warnings;
       ReportOutsideImage(engine, "EEP数据文件", result.outsideBytes);
       // EEPROM files write MainImage at their own addresses: say when that reaches past the
       // EEPROM, where it changes the flash data or nothing the chip receives.
@@ -112,7 +114,7 @@ FileReport LoadEepDataFile(Engine& engine, const fs::path& path) {
                            engine.language());
   UpdateEepWriteEnable(job, engine.controls(), engine.presenter());
   if (refusal) return Refused(engine, path, refusal->reason, refusal->line);
-  return Loaded(engine, path);
+  return Loaded(engine, path, warnings);
 }
 
 FileReport LoadOtpFile(Engine& engine, const fs::path& path) {
@@ -150,7 +152,7 @@ FileReport LoadOtpFile(Engine& engine, const fs::path& path) {
   Log(engine, Format(">OTP Data CheckSum  = 0x%04X", job.EepSum));
   if (!reason.empty()) return Refused(engine, path, reason, result.line);
   ReportOutsideImage(engine, "OTP数据文件", result.outsideBytes);
-  return Loaded(engine, path);
+  return Loaded(engine, path, result.warnings);
 }
 
 FileReport LoadOptionByteFile(Engine& engine, const fs::path& path) {
@@ -206,7 +208,7 @@ FileReport LoadOptionByteFile(Engine& engine, const fs::path& path) {
     Stm32FileComplements(job, presenter);
   }
   LogOptionSummary(job, stm8, presenter);
-  return Loaded(engine, path);
+  return Loaded(engine, path, result.warnings);
 }
 
 }  // namespace tarkon

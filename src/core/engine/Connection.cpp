@@ -230,7 +230,6 @@ void Engine::SPCommRequestHangup() {
                             m_selectedPort >= 0 ? m_ports[static_cast<std::size_t>(m_selectedPort)]
                                                 : std::string(Tr("无可用的串口")));
   }
-  m_presenter.OnProgrammerLost({m_job.PortName, LinkLoss::HungUp});
 }
 
 void Engine::SPCommReceiveError() {

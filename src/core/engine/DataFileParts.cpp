@@ -112,10 +112,16 @@ void ReportOutsideImage(Engine& engine, const char* what, uint64_t bytes) {
                      engine.Tr(what), static_cast<unsigned long long>(bytes)));
 }
 
-FileReport Loaded(Engine& engine, const fs::path& path) {
+FileReport Loaded(Engine& engine, const fs::path& path, const std::vector<FileWarning>& warnings) {
+  LogWarnings(engine, warnings);
   FileReport report{true, path.string(), 0, {}};
+  report.warnings = warnings;
   engine.presenter().OnFileLoaded(report);
   return report;
+}
+
+void LogWarnings(Engine& engine, const std::vector<FileWarning>& warnings) {
+  for (const FileWarning& warning : warnings) Log(engine, engine.Tr(kFileWarning) + warning.text);
 }
 
 FileReport Refused(Engine& engine, const fs::path& path, std::string reason, uint32_t line) {

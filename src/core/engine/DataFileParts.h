@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/base/EngineEvents.h"
 #include "core/base/JobState.h"
@@ -28,6 +29,7 @@ inline constexpr const char* kStm32F2F4Only = "STM32F2xx/4xx Only!";
 inline constexpr const char* kInvalidFormat = "读取文件失败：无效的文件格式!";
 inline constexpr const char* kReadFailed = "读取文件失败：";
 inline constexpr const char* kSaveFailed = "保存文件失败：";
+inline constexpr const char* kFileWarning = ">文件警告：";
 
 inline constexpr uint32_t kStm8BinaryOffset = 0x8000;
 inline constexpr uint32_t kStm32EepOffset = 0x80000;
@@ -76,7 +78,10 @@ std::string NothingForAreaError(const fs::path& path, const LoadResult& result, 
                                 uint64_t first, uint64_t last);
 void ShowEepView(Engine& engine, bool stm32);
 void ReportOutsideImage(Engine& engine, const char* what, uint64_t bytes);
-FileReport Loaded(Engine& engine, const fs::path& path);
+// A load that went well; its warnings are logged, one line each, and carried by the report.
+FileReport Loaded(Engine& engine, const fs::path& path,
+                  const std::vector<FileWarning>& warnings = {});
+void LogWarnings(Engine& engine, const std::vector<FileWarning>& warnings);
 FileReport Refused(Engine& engine, const fs::path& path, std::string reason, uint32_t line = 0);
 // A refusal the log shows; the report carries the same text.
 FileReport LogRefusal(Engine& engine, const fs::path& path, std::string reason, uint32_t line = 0);

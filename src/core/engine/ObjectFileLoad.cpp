@@ -193,8 +193,10 @@ FileReport LoadObjectFile(Engine& engine, const fs::path& path) {
   ShowFamilyViews(engine, stm32);
   presenter.ShowPage(control::ChipSett);
 
+  LogWarnings(engine, result.warnings);
   ReportOutsideImage(engine, "目标文件", result.outsideBytes);
   FileReport report{true, path.string(), 0, {}};
+  report.warnings = result.warnings;
   if (result.outsideBytes != 0) {
     report.outsideBytes = result.outsideBytes;
     // Binary readers count from their destination; text readers give the file's address.

@@ -85,7 +85,6 @@ void Engine::Timer1Timer() {
       m_presenter.SetGaugeEnabled(false);
       m_presenter.SetControlEnabled(control::SpdBtnDev1, false);
       ProgrammerLost(LinkLoss::NoAnswer);
-      m_presenter.OnProgrammerLost({m_job.PortName, LinkLoss::NoAnswer});
     }
     return;
   }

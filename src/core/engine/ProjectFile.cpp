@@ -242,8 +242,8 @@ void LoadProjectObjectFile(Engine& engine, std::string_view recorded) {
   if (recorded.empty() || !fs::exists(path, code)) {
     std::string chosen;
     {
-      // A command may load a project while an operation runs: the operation waits for the
-      // answer and the file dialog like for any question.
+      // Nothing of the engine moves under the question and the file dialog (a project is never
+      // loaded while an operation runs).
       const Engine::QuestionHold hold(engine);
       if (presenter.AskYesNo(engine.Tr("目标数据文件未找到，重定位文件? Y/N!"))) {
         chosen = presenter.ChooseObjectFile();

@@ -70,6 +70,8 @@ void Engine::ProgrammerLost(LinkLoss reason) {
   m_presenter.AppendLog(line);
   m_presenter.ShowStatusMessage(line + 1);
   m_presenter.SetControlText(control::InfoPanel, Tr("未找到设备！"));
+  // Reported before the run's end, so that a listener records the chip as lost with the line.
+  m_presenter.OnProgrammerLost({m_job.PortName, reason});
   if (ran) {
     m_lastResultCode = 0;
     EndOperationAs(OperationOutcome::Failed);

@@ -175,6 +175,8 @@ void WindowFiles::OpenRecent(const QByteArray& path) {
 }
 
 void WindowFiles::OpenProject(const QByteArray& path) {
+  // Refused before the question about unsaved changes, which would be asked for nothing.
+  if (m_engine.RefuseWhileBusy()) return;
   if (!m_session.MayLeave()) return;
   LoadProject(path);
 }
@@ -229,6 +231,8 @@ void WindowFiles::OpenDroppedFile(const QByteArray& path) {
 }
 
 void WindowFiles::OpenAtStart(const QByteArray& project, const QByteArray& objectFile) {
+  // A desktop opens a project file by naming it alone (the desktop entry's %f).
+  if (project.isEmpty() && IsProjectFile(objectFile)) return LoadProject(objectFile);
   if (!project.isEmpty()) LoadProject(project);
   if (objectFile.isEmpty()) return;
   m_pendingObjectFile = objectFile;

@@ -157,16 +157,19 @@ void OptionPageForm::Choose(std::string_view control, int item) {
   JobState& job = m_engine.job();
   const OptionRow* row = FindOptionRow(m_table, job, control, item);
   if (row == nullptr) return;
-  if (row->value == kRdpLevel2 && row->mask == 0xFF && !ConfirmPermanentLock()) {
+  const bool permanentLock = row->value == kRdpLevel2 && row->mask == 0xFF;
+  if (permanentLock && !ConfirmPermanentLock()) {
     Refresh();  // the control goes back to what the image holds
     return;
   }
   ApplyOptionRow(job.OptionImage, *row);
+  // The user's OK is the consent for these very bytes: the run that writes them asks no more.
+  if (permanentLock) m_engine.GrantPermanentLockConsent();
   Refresh();
 }
 
 bool OptionPageForm::ConfirmPermanentLock() {
-  // The engine waits as under its own questions; the box holds the link gate and the timer.
+  // The engine waits as under its own questions: received bytes are held, no timeout counts.
   Engine::QuestionHold hold(m_engine);
   return m_presenter.Box(BoxKind::OkCancel, tr("警告：选择此设置芯片将不能再擦除和编程（OTP）!"));
 }

@@ -61,6 +61,14 @@
         <source>Load Object File</source>
         <translation>Load Object File</translation>
     </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>停止并退出</source>
+        <translation>Stop and Exit</translation>
+    </message>
 </context>
 <context>
     <name>Stm32F1OptionForm</name>
@@ -1484,6 +1492,12 @@
     <message>
         <source>&gt;此串口不支持低延迟设置，应答按其驱动的节奏到达。</source>
         <translation>&gt;This port has no low-latency setting: replies arrive at its driver&apos;s pace.</translation>
+    </message>
+    <message>
+        <source>操作正在进行。现在退出，芯片可能只编程了一部分。
+停止操作并退出，还是继续？</source>
+        <translation>An operation is running. Exiting now may leave the chip partly programmed.
+Stop the operation and exit, or continue?</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,11 @@
-// ELF object files (.elf, .axf, .out) as linkers for Cortex-M and STM8 write them: every
-// PT_LOAD segment's file bytes (p_filesz of them) go to its physical load address (p_paddr),
-// which is where the bytes live in flash even when the segment runs from RAM. ELF32 and ELF64,
-// little-endian only. Every offset and size in the file is checked against the file's length,
-// so a corrupt header gives an error and never a read outside the file.
+// ELF object files (.elf, .axf, .out) as linkers for Cortex-M and STM8 write them: the bytes of
+// every allocated section with contents (not .bss) go to its load address, which the PT_LOAD
+// segment holding the section gives (p_paddr plus the section's place in the segment): where
+// the bytes live in flash even when the section runs from RAM. Headers and the padding between
+// sections are never data, even where a segment covers them. A file without section headers
+// loads its PT_LOAD segments instead, with a warning, but for the ELF and program headers.
+// ELF32 and ELF64, little-endian only. Every offset and size in the file is checked against the
+// file's length, so a corrupt header gives an error and never a read outside the file.
 #pragma once
 
 #include <cstdint>

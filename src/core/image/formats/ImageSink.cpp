@@ -22,6 +22,13 @@ void ImageSink::Store(uint64_t address, const uint8_t* data, std::size_t count) 
   const uint64_t stop = std::min(address + count, WindowEnd());
   uint64_t stored = 0;
   if (first < stop) {
+    // The usual case first: the record continues the highest range written, so it can give no
+    // address a second byte. A watching or halted sink never takes it.
+    if (first == m_written.TopStop() && !m_unusual) {
+      m_written.ExtendTop(stop);
+    } else if (!Claim(first, stop, data + (first - address))) {
+      return;
+    }
     stored = stop - first;
     if (m_sparse != nullptr) {
       m_sparse->Store(first, std::span<const uint8_t>(data + (first - address),
@@ -37,6 +44,50 @@ void ImageSink::Store(uint64_t address, const uint8_t* data, std::size_t count) 
   } else {
     CountOutside(address, count);
   }
+}
+
+bool ImageSink::Claim(uint64_t first, uint64_t stop, const uint8_t* bytes) {
+  if (m_watching) {
+    // Written addresses lie in the window, so the watched one does too.
+    if (first <= m_watched && m_watched < stop) m_watchHit = true;
+    return false;
+  }
+  if (m_conflict) return false;
+  m_written.ForEachOverlap(first, stop, [&](uint64_t from, uint64_t to) {
+    if (m_conflict) return;
+    const uint8_t* held = Held(from, to - from);
+    if (held == nullptr) return;
+    for (uint64_t at = from; at < to; ++at) {
+      if (held[at - from] != bytes[at - first]) {
+        m_conflict = true;
+        m_conflictAddress = at;
+        m_conflictHeld = held[at - from];
+        m_conflictGiven = bytes[at - first];
+        return;
+      }
+    }
+  });
+  if (m_conflict) {
+    m_unusual = true;
+    return false;
+  }
+  m_written.Add(first, stop);
+  return true;
+}
+
+// Written addresses lie in the window, and in one run of a sparse image (runs that touch are
+// merged).
+const uint8_t* ImageSink::Held(uint64_t address, uint64_t count) const {
+  if (m_sparse != nullptr) return m_sparse->BytesAt(address, count);
+  return m_buffer.data() + (address - m_base);
+}
+
+ImageSink ImageSink::WatchFor(uint64_t address) const {
+  ImageSink watch = m_sparse != nullptr ? ImageSink(*m_sparse) : ImageSink(m_buffer, m_base);
+  watch.m_watching = true;
+  watch.m_unusual = true;
+  watch.m_watched = address;
+  return watch;
 }
 
 void ImageSink::Skip(uint64_t address, uint64_t count) {

@@ -30,11 +30,14 @@ class IntelHexParser {
       : m_sink(sink), m_displayName(displayName) {}
 
   LoadResult Run(formats::LineSource& lines) {
-    return formats::ReadRecords(lines, m_displayName, "Intel HEX records", m_sink,
+    static constexpr formats::RecordRules kRules{"Intel HEX records", "end-of-file record", false};
+    return formats::ReadRecords(lines, m_displayName, kRules, m_sink,
                                 [this](const TextLine& line, std::string& reason, bool& ended) {
                                   return Record(line, reason, ended);
                                 });
   }
+
+  const formats::ImageSink& sink() const { return m_sink; }
 
  private:
   bool Record(const TextLine& line, std::string& reason, bool& ended) {
@@ -136,14 +139,14 @@ class IntelHexParser {
 LoadResult ParseIntelHex(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
                          std::string_view displayName) {
   formats::LineReader lines(text, displayName);
-  return IntelHexParser(formats::ImageSink(buffer, base), displayName).Run(lines);
+  return formats::ParseLines<IntelHexParser>(lines, formats::ImageSink(buffer, base), displayName);
 }
 
 namespace {
 
 LoadResult ReadIntelHex(formats::LineSource& lines, const formats::ImageSink& sink,
                         std::string_view displayName) {
-  return IntelHexParser(sink, displayName).Run(lines);
+  return formats::ParseLines<IntelHexParser>(lines, sink, displayName);
 }
 
 }  // namespace

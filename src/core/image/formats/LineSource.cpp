@@ -42,7 +42,15 @@ bool LineSource::Take(const char* begin, std::size_t length, TextLine& line) {
 
 LineReader::LineReader(std::string_view text, std::string_view displayName, bool skipByteOrderMark)
     : LineSource(displayName), m_text(text) {
-  if (skipByteOrderMark && m_text.starts_with(kByteOrderMark)) m_pos = kByteOrderMark.size();
+  if (skipByteOrderMark && m_text.starts_with(kByteOrderMark)) m_first = kByteOrderMark.size();
+  m_pos = m_first;
+}
+
+bool LineReader::Rewind() {
+  m_pos = m_first;
+  m_number = 0;
+  m_error.clear();
+  return true;
 }
 
 bool LineReader::Next(TextLine& line) {
@@ -62,6 +70,18 @@ FileLineReader::FileLineReader(std::ifstream& in, std::string_view displayName,
       m_in(in),
       m_buffer(kPiece + kMaxLineLength + 1),
       m_skipByteOrderMark(skipByteOrderMark) {}
+
+bool FileLineReader::Rewind() {
+  m_in.clear();
+  m_in.seekg(0);
+  if (!m_in) return false;
+  m_begin = m_end = 0;
+  m_atEnd = false;
+  m_started = false;
+  m_number = 0;
+  m_error.clear();
+  return true;
+}
 
 // Moves the unfinished line to the front and reads the next piece behind it.
 bool FileLineReader::Refill() {

@@ -38,6 +38,8 @@ class LineSource {
   // The next line, valid until the next call. False at the end of the text, or on a line that
   // is too long or cannot be read: error() then holds the sentence naming file and line.
   virtual bool Next(TextLine& line) = 0;
+  // Back to the first line, to read the text again; false when that cannot be done.
+  virtual bool Rewind() = 0;
   const std::string& error() const { return m_error; }
 
  protected:
@@ -56,9 +58,11 @@ class LineReader : public LineSource {
   explicit LineReader(std::string_view text, std::string_view displayName = {},
                       bool skipByteOrderMark = true);
   bool Next(TextLine& line) override;
+  bool Rewind() override;
 
  private:
   std::string_view m_text;
+  std::size_t m_first = 0;
   std::size_t m_pos = 0;
 };
 
@@ -67,6 +71,7 @@ class FileLineReader : public LineSource {
  public:
   FileLineReader(std::ifstream& in, std::string_view displayName, bool skipByteOrderMark = true);
   bool Next(TextLine& line) override;
+  bool Rewind() override;
 
  private:
   bool Refill();

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "core/base/FileWarning.h"
 
 namespace tarkon {
 
@@ -24,6 +27,9 @@ struct LoadResult {
   uint32_t start = 0, end = 0;
   uint64_t outsideBytes = 0;  // data bytes whose offset fell outside the destination
   uint64_t firstOutside = 0;  // the lowest address of those bytes, when there are any
+  // What a load that succeeded noticed without refusing the file (no end record, an end
+  // record that is not the last).
+  std::vector<FileWarning> warnings{};
 };
 
 LoadResult DoOpenFile_BIN_Routine(const std::filesystem::path& name,

@@ -24,11 +24,15 @@ class SRecordParser {
       : m_sink(sink), m_displayName(displayName) {}
 
   LoadResult Run(formats::LineSource& lines) {
-    return formats::ReadRecords(lines, m_displayName, "S-records", m_sink,
+    static constexpr formats::RecordRules kRules{"S-records", "termination record (S7, S8 or S9)",
+                                                 true};
+    return formats::ReadRecords(lines, m_displayName, kRules, m_sink,
                                 [this](const TextLine& line, std::string& reason, bool& ended) {
                                   return Record(line, reason, ended);
                                 });
   }
+
+  const formats::ImageSink& sink() const { return m_sink; }
 
  private:
   bool Record(const TextLine& line, std::string& reason, bool& ended) {
@@ -127,14 +131,14 @@ class SRecordParser {
 LoadResult ParseSRecord(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
                         std::string_view displayName) {
   formats::LineReader lines(text, displayName);
-  return SRecordParser(formats::ImageSink(buffer, base), displayName).Run(lines);
+  return formats::ParseLines<SRecordParser>(lines, formats::ImageSink(buffer, base), displayName);
 }
 
 namespace {
 
 LoadResult ReadSRecord(formats::LineSource& lines, const formats::ImageSink& sink,
                        std::string_view displayName) {
-  return SRecordParser(sink, displayName).Run(lines);
+  return formats::ParseLines<SRecordParser>(lines, sink, displayName);
 }
 
 }  // namespace

@@ -66,6 +66,14 @@ void SparseImage::Store(uint64_t address, std::span<const uint8_t> data) {
   m_runs.emplace(first, std::move(merged));
 }
 
+const uint8_t* SparseImage::BytesAt(uint64_t address, uint64_t count) const {
+  auto it = m_runs.upper_bound(address);
+  if (it == m_runs.begin()) return nullptr;
+  --it;
+  if (address + count > EndOf(*it)) return nullptr;
+  return it->second.data() + (address - it->first);
+}
+
 uint64_t SparseImage::ByteCount() const {
   uint64_t count = 0;
   for (const auto& run : m_runs) count += run.second.size();

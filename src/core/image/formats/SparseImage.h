@@ -30,6 +30,8 @@ class SparseImage {
   void ExpectBytes(uint64_t bytes) { m_expected = std::min(bytes, kMaxExpected); }
 
   const Runs& runs() const { return m_runs; }
+  // The count bytes held from address on, when one run holds them all; else nullptr.
+  const uint8_t* BytesAt(uint64_t address, uint64_t count) const;
   bool empty() const { return m_runs.empty(); }
   uint64_t ByteCount() const;
   // Lowest and highest address holding data (only when not empty).

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/image/formats/HexText.h"
 #include "core/image/formats/ImageSink.h"
@@ -21,27 +23,40 @@ class TiTxtParser {
   TiTxtParser(formats::ImageSink sink, std::string_view displayName)
       : m_sink(sink), m_displayName(displayName) {}
 
+  // After 'q' only blank lines and a final Ctrl+Z are taken; a file without one loads with a
+  // warning.
   LoadResult Run(formats::LineSource& lines) {
     TextLine line;
     bool anyRecord = false;
+    uint32_t endLine = 0;
     while (lines.Next(line)) {
       if (line.text.empty()) continue;
+      if (endLine != 0) {
+        if (formats::IsEndOfFileMark(line.text)) continue;
+        return Fail(line, Format("data after the 'q' of line %u, which ends the file", endLine));
+      }
       anyRecord = true;
       const char first = line.text[0];
       if (first == 'q' || first == 'Q') {
-        if (line.text.size() == 1) break;  // the end: what follows is not part of the image
-        return Fail(line, "unexpected text after 'q'");
+        if (line.text.size() != 1) return Fail(line, "unexpected text after 'q'");
+        endLine = line.number;
+        continue;
       }
       std::string reason;
       const bool good = first == '@' ? Address(line, reason) : Data(line, reason);
       if (!good) return Fail(line, reason);
+      if (m_sink.Halted()) return formats::Failure({}, line.number);
     }
     if (!lines.error().empty()) return formats::Failure(lines.error());
     if (!anyRecord) {
       return formats::Failure(formats::FileError(m_displayName, "the file holds no TI-TXT data"));
     }
-    return m_sink.Finish();
+    std::vector<FileWarning> warnings;
+    if (endLine == 0) warnings.push_back(formats::MayBeCutShort(m_displayName, "'q' at its end"));
+    return formats::Finished(m_sink, std::move(warnings));
   }
+
+  const formats::ImageSink& sink() const { return m_sink; }
 
  private:
   LoadResult Fail(const TextLine& line, std::string_view reason) const {
@@ -160,14 +175,14 @@ class TiTxtParser {
 LoadResult ParseTiTxt(std::string_view text, uint32_t base, std::span<uint8_t> buffer,
                       std::string_view displayName) {
   formats::LineReader lines(text, displayName);
-  return TiTxtParser(formats::ImageSink(buffer, base), displayName).Run(lines);
+  return formats::ParseLines<TiTxtParser>(lines, formats::ImageSink(buffer, base), displayName);
 }
 
 namespace {
 
 LoadResult ReadTiTxt(formats::LineSource& lines, const formats::ImageSink& sink,
                      std::string_view displayName) {
-  return TiTxtParser(sink, displayName).Run(lines);
+  return formats::ParseLines<TiTxtParser>(lines, sink, displayName);
 }
 
 }  // namespace

@@ -255,6 +255,32 @@ TEST_F(DataFiles, BadObjectFilesLeaveTheJobNotLoaded) {
   }
 }
 
+// A file that loads with a warning: the window's log says it in the user's language, and the
+// report and the event carry it.
+TEST_F(DataFiles, WarningsOfAFileReachTheLogAndTheReport) {
+  Choose(true, "STM8S105C6");
+  dir.Write("two.s19", "S1048000AAD1\nS9030000FC\nS1048001BBBF\n");
+  const std::string warning =
+      "two.s19, line 2: the termination record (S7, S8 or S9) is not the last record; the "
+      "records after it are loaded too";
+  for (const auto& [language, prefix] : {std::pair{Language::Chinese, ">文件警告："},
+                                         std::pair{Language::English, ">File warning: "}}) {
+    engine.SetLanguage(language);
+    const auto mark = LogMark();
+    presenter.filesLoaded.clear();
+    const FileReport report = LoadObjectFile(engine, dir / "two.s19");
+    ASSERT_TRUE(report) << report.reason;
+    EXPECT_EQ(ImageBytes(job(), 0x8000, 2), (std::vector<uint8_t>{0xAA, 0xBB}));
+    EXPECT_TRUE(LoggedSince(mark, prefix + warning))
+        << ::testing::PrintToString(presenter.LogFrom(mark));
+    ASSERT_EQ(report.warnings.size(), 1u);
+    EXPECT_EQ(report.warnings[0].line, 2u);
+    EXPECT_EQ(report.warnings[0].text, warning);
+    ASSERT_EQ(presenter.filesLoaded.size(), 1u);
+    EXPECT_EQ(presenter.filesLoaded[0].warnings.size(), 1u);
+  }
+}
+
 TEST_F(DataFiles, DataOutsideTheChipIsCountedNotDropped) {
   TARKON_REQUIRE_TOOL("srec_cat", "srecord");
   Choose(true, "STM8S105C6");  // flash 0x8000..0xFFFF, EEPROM 0x4000..0x43FF

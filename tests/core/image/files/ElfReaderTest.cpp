@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,23 +30,42 @@ struct Section {
   uint32_t bssBytes = 0;  // a NOLOAD section right after, so memsz > filesz
 };
 
+const char* ObjcopyFormat(int bits) {
+  return bits == 32 ? "-O elf32-i386 -B i386" : "-O elf64-x86-64 -B i386:x86-64";
+}
+
+// An object file holding bytes as the section .name; empty when objcopy failed.
+std::string ObjectOf(const TempDir& dir, int bits, const std::string& name,
+                     const std::vector<uint8_t>& bytes) {
+  const fs::path raw = dir.Write(name + ".raw", bytes);
+  const fs::path object = dir / (name + ".o");
+  if (!Run(Format("objcopy -I binary %s --rename-section .data=.%s,alloc,load,contents,data "
+                  "'%s' '%s'",
+                  ObjcopyFormat(bits), name.c_str(), raw.c_str(), object.c_str()))) {
+    return {};
+  }
+  return " '" + object.string() + "'";
+}
+
+bool LinkScript(const TempDir& dir, int bits, const std::string& script, const std::string& objects,
+                const fs::path& output, const char* flags = "") {
+  const fs::path scriptFile = dir.Write("link.ld", script);
+  return Run(Format("ld -m %s -z max-page-size=16 -z noseparate-code %s -T '%s' -o '%s'%s",
+                    bits == 32 ? "elf_i386" : "elf_x86_64", flags, scriptFile.c_str(),
+                    output.c_str(), objects.c_str()));
+}
+
 // Links the sections into an executable of the given class (32 or 64).
 bool LinkElf(const TempDir& dir, int bits, const std::vector<Section>& sections,
-             const fs::path& output) {
-  const char* format = bits == 32 ? "-O elf32-i386 -B i386" : "-O elf64-x86-64 -B i386:x86-64";
+             const fs::path& output, const char* flags = "") {
   std::string script = "SECTIONS {\n";
   std::string objects;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const Section& s = sections[i];
     const std::string name = "s" + std::to_string(i);
-    const fs::path raw = dir.Write(name + ".raw", s.bytes);
-    const fs::path object = dir / (name + ".o");
-    if (!Run(Format("objcopy -I binary %s --rename-section .data=.%s,alloc,load,contents,data "
-                    "'%s' '%s'",
-                    format, name.c_str(), raw.c_str(), object.c_str()))) {
-      return false;
-    }
-    objects += " '" + object.string() + "'";
+    const std::string object = ObjectOf(dir, bits, name, s.bytes);
+    if (object.empty()) return false;
+    objects += object;
     script +=
         Format("  .%s 0x%X : AT(0x%X) { *(.%s) }\n", name.c_str(), s.vma, s.lma, name.c_str());
     if (s.bssBytes != 0) {
@@ -55,10 +74,7 @@ bool LinkElf(const TempDir& dir, int bits, const std::vector<Section>& sections,
     }
   }
   script += "  /DISCARD/ : { *(.note*) *(.comment) }\n}\n";
-  const fs::path scriptFile = dir.Write("link.ld", script);
-  return Run(Format("ld -m %s -z max-page-size=16 -z noseparate-code -T '%s' -o '%s'%s",
-                    bits == 32 ? "elf_i386" : "elf_x86_64", scriptFile.c_str(), output.c_str(),
-                    objects.c_str()));
+  return LinkScript(dir, bits, script, objects, output, flags);
 }
 
 using ElfFiles = testing::FilesBench;
@@ -109,7 +125,8 @@ TEST_F(ElfFiles, Elf64WithDataOutsideTheChipIsReported) {
 }
 
 // Offsets of the ELF32 header fields the corruptions change.
-constexpr std::size_t kClass = 4, kData = 5, kPhoff = 28, kShoff = 32, kPhentsize = 42, kPhnum = 44;
+constexpr std::size_t kClass = 4, kData = 5, kPhoff = 28, kShoff = 32, kPhentsize = 42, kPhnum = 44,
+                      kShnum = 48;
 
 void Put(std::vector<uint8_t>& file, std::size_t offset, uint32_t value, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) file[offset + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -208,6 +225,77 @@ TEST_F(ElfFiles, ACorruptElfLeavesTheJobNotLoaded) {
   EXPECT_FALSE(LoadObjectFile(engine, dir / "bad.elf"));
   EXPECT_NE(LineStartingWith(mark, "读取文件失败：bad.elf: the program header table"), "");
   EXPECT_EQ(job().ObjectLoaded, 0);
+}
+
+// A linker that puts the ELF and program headers in the first segment, and pads between
+// sections: only the sections' bytes are data. Without section headers the segments are loaded,
+// with a warning, but never the headers.
+TEST(ElfReader, OnlySectionsAreDataNeverHeadersOrPadding) {
+  TARKON_REQUIRE_TOOL("ld", "binutils");
+  TARKON_REQUIRE_TOOL("objcopy", "binutils");
+  TempDir dir;
+  const auto first = PseudoRandomBytes(0x30, 40);
+  const auto second = PseudoRandomBytes(0x20, 41);
+  const std::string objects = ObjectOf(dir, 32, "s0", first) + ObjectOf(dir, 32, "s1", second);
+  ASSERT_TRUE(LinkScript(dir, 32,
+                         "PHDRS { all PT_LOAD FILEHDR PHDRS; }\n"
+                         "SECTIONS {\n"
+                         "  . = 0x08000000 + SIZEOF_HEADERS;\n"
+                         "  .s0 : { *(.s0) } :all\n"
+                         "  . = ALIGN(0x40);\n"
+                         "  .s1 : { *(.s1) } :all\n"
+                         "  /DISCARD/ : { *(.note*) *(.comment) }\n"
+                         "}\n",
+                         objects, dir / "headers.elf"));
+  const std::vector<uint8_t> file = ReadBytes(dir / "headers.elf");
+  // The one segment starts at file offset 0 and address 0x08000000: the headers lie in it.
+  const uint32_t phoff = Get(file, kPhoff, 4);
+  ASSERT_EQ(Get(file, phoff + 4, 4), 0u);
+  ASSERT_EQ(Get(file, phoff + 12, 4), 0x08000000u);
+  const uint32_t headers = 52 + 32;  // the ELF header and one program header
+  const uint32_t gapEnd = (headers + 0x30 + 0x3F) & ~0x3Fu;
+
+  std::vector<uint8_t> image(0x100, 0x5A);
+  LoadResult result = ParseElf(file, 0x08000000, image, "headers.elf");
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(result.warnings.empty());
+  std::vector<uint8_t> expected(0x100, 0x5A);
+  std::copy(first.begin(), first.end(), expected.begin() + headers);
+  std::copy(second.begin(), second.end(), expected.begin() + gapEnd);
+  EXPECT_EQ(image, expected);
+  EXPECT_EQ(result.start, 0x08000000u + headers);
+  EXPECT_EQ(result.end, 0x08000000u + gapEnd + 0x1F);
+
+  std::vector<uint8_t> stripped = file;
+  Put(stripped, kShoff, 0, 4);
+  Put(stripped, kShnum, 0, 2);
+  image.assign(0x100, 0x5A);
+  result = ParseElf(stripped, 0x08000000, image, "headers.elf");
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_EQ(result.warnings[0].text,
+            "headers.elf: the file has no section headers; its loadable segments are loaded "
+            "instead, but for the ELF and program headers");
+  // The padding is the segment's, so it loads now; the headers still do not.
+  std::fill(expected.begin() + headers + 0x30, expected.begin() + gapEnd, 0x00);
+  EXPECT_EQ(image, expected);
+  EXPECT_EQ(result.start, 0x08000000u + headers);
+}
+
+// Two sections that give one flash address different bytes are refused, naming both.
+TEST(ElfReader, SectionsThatGiveOneAddressTwoBytesAreRefused) {
+  TARKON_REQUIRE_TOOL("ld", "binutils");
+  TARKON_REQUIRE_TOOL("objcopy", "binutils");
+  TempDir dir;
+  ASSERT_TRUE(LinkElf(dir, 32,
+                      {{0x08000000, 0x08000000, {1, 2, 3, 4}}, {0x20000000, 0x08000002, {3, 9}}},
+                      dir / "clash.elf", "--no-check-sections"));
+  std::vector<uint8_t> image(0x100, 0x5A);
+  const LoadResult result = ParseElf(ReadBytes(dir / "clash.elf"), 0x08000000, image, "clash.elf");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error,
+            "clash.elf: section .s1: the byte 0x09 for address 0x08000003 differs from the byte "
+            "0x04 that section .s0 gave it");
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_P(TextReaders, StartAndEndCoverOnlyStoredBytes) {
   EXPECT_EQ(buffer[0x41], 2);
 }
 
-TEST_P(TextReaders, AcceptCaseLineEndingsBlanksAndIgnoreWhatFollowsTheEnd) {
+TEST_P(TextReaders, AcceptCaseLineEndingsAndBlanks) {
   const std::vector<Chunk> chunks = {{0x20, {0xAB, 0xCD, 0xEF}}, {0x30, {0x0A}}};
   std::string text = Write(GetParam(), chunks);
   // Lower-case digits, CR LF endings, blank and indented lines.
@@ -144,7 +144,6 @@ TEST_P(TextReaders, AcceptCaseLineEndingsBlanksAndIgnoreWhatFollowsTheEnd) {
   std::string varied = "\xEF\xBB\xBF\r\n";  // a byte order mark first
   for (char c : text) varied += c == '\n' ? std::string(" \t\r\n\r\n") : std::string(1, c);
   varied.insert(5, "  ");
-  varied += "this is not part of the file\n";
 
   std::vector<uint8_t> buffer(0x40);
   const LoadResult result = Parse(GetParam(), varied, 0, buffer);
@@ -154,16 +153,22 @@ TEST_P(TextReaders, AcceptCaseLineEndingsBlanksAndIgnoreWhatFollowsTheEnd) {
   EXPECT_EQ(buffer[0x30], 0x0A);
   EXPECT_EQ(result.start, 0x20u);
   EXPECT_EQ(result.end, 0x30u);
+  EXPECT_TRUE(result.warnings.empty());
 }
 
-// No end record at all: every line was well formed, so the data counts.
-TEST_P(TextReaders, MissingEndRecordIsAccepted) {
+// No end record at all: every line was well formed, so the data counts, with a warning that
+// the file may have been cut short.
+TEST_P(TextReaders, MissingEndRecordLoadsWithAWarning) {
   std::string text = Write(GetParam(), {{0x05, {0x42}}});
   text.erase(text.rfind('\n', text.size() - 2) + 1);  // drop the end line
   std::vector<uint8_t> buffer(0x10);
   const LoadResult result = Parse(GetParam(), text, 0, buffer);
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(buffer[5], 0x42);
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_TRUE(result.warnings[0].text.starts_with("t: the file has no "))
+      << result.warnings[0].text;
+  EXPECT_NE(result.warnings[0].text.find("may be cut short"), std::string::npos);
 }
 
 TEST_P(TextReaders, AFileWithOnlyItsEndHoldsNoData) {
