@@ -285,6 +285,8 @@ class Engine {
   void ShowFlashView();
   void ShowEepView();
   void ShowSizeLabels();
+  // The family switch's part: nothing of the previous chip or file stays on screen.
+  void ClearPreviousChipsView();
 
   Link& m_link;
   Presenter& m_presenter;
