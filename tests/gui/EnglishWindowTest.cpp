@@ -105,6 +105,18 @@ TEST(EnglishWindow, ShowsItsCaptionsInEnglish) {
   EXPECT_EQ(bench.StatusPanel(3), "Online counter: 0");
 }
 
+TEST(EnglishWindow, TheChipFieldShowsItsWholePrompt) {
+  EnglishBench english;
+  WindowBench& bench = english.bench;
+  auto* field = bench.Get<QLineEdit>("MCUNameEdit");
+  const QString prompt = QStringLiteral("Select the target MCU...");
+  EXPECT_EQ(field->text(), prompt);
+  EXPECT_LE(field->fontMetrics().horizontalAdvance(prompt), field->contentsRect().width());
+  bench.ChooseChip("STM8S105C6", true);
+  bench.Click("RadioButtonSTM32x");  // the family switch shows the prompt again
+  EXPECT_EQ(field->text(), prompt);
+}
+
 TEST(EnglishWindow, ShowsNoChineseTextButTheLanguageChoice) {
   EnglishBench english;
   WindowBench& bench = english.bench;

@@ -108,6 +108,8 @@ constexpr std::array kUnsorted = std::to_array<CatalogueEntry>({
     {">目标文件尾地址 = 0x%04X.", ">Object file end address = 0x%04X."},
     {">主 Flash CheckSum  = 0x%04X", ">Main flash checksum = 0x%04X"},
     {">主 Flash CheckSum  = 0x%08X", ">Main flash checksum = 0x%08X"},
+    {"文件校验和：", "File checksum:"},
+    {"芯片校验和：", "Chip checksum:"},
     {"文件校验和：0x%04X", "File checksum: 0x%04X"},
     {"芯片校验和：0x%04X", "Chip checksum: 0x%04X"},
     {"芯片校验和：0x0000", "Chip checksum: 0x0000"},

@@ -40,7 +40,7 @@ void Engine::RadioButtonSTM8xClick() {
   m_presenter.SetControlVisible(control::TabSheetEEP, true);
   m_presenter.SetControlVisible(control::SpdBtnBlankChk, false);
   m_presenter.SetControlVisible(control::SpdBtnErase, false);
-  m_presenter.ShowHexView(HexViewId::Flash, HexViewLayout{});
+  ClearPreviousChipsView();
 }
 
 void Engine::RadioButtonSTM32xClick() {
@@ -54,7 +54,22 @@ void Engine::RadioButtonSTM32xClick() {
   m_presenter.SetControlVisible(control::SpdBtnBlankChk, true);
   m_presenter.SetControlVisible(control::SpdBtnErase, true);
   m_presenter.SetControlVisible(control::TabSheetEEP, false);
+  ClearPreviousChipsView();
+}
+
+void Engine::ClearPreviousChipsView() {
+  // No object file is loaded after a switch: the views, the size labels and the file's status
+  // panels would otherwise show the last chip's and file's data as if they were this family's.
+  // The path a project saves (ObjectFilePath) stays.
   m_presenter.ShowHexView(HexViewId::Flash, HexViewLayout{});
+  m_presenter.ShowHexView(HexViewId::Eep, HexViewLayout{});
+  m_presenter.SetControlText(control::lbFlashSize, "");
+  m_presenter.SetControlText(control::lbEEPSize, "");
+  m_presenter.SetStatusPanel(0, Tr("文件校验和："));
+  m_presenter.SetStatusPanel(1, Tr("芯片校验和："));
+  m_presenter.SetStatusPanel(2, "");
+  // Only an STM32L1 chip disables the interface level; the next chip of another line takes it.
+  m_presenter.SetControlEnabled(control::RadioGpVolt, true);
 }
 
 void Engine::ShowSizeLabels() {

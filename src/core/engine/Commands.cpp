@@ -29,10 +29,6 @@ bool Engine::CommandPreconditions(Needs needs) {
   return !Busy();
 }
 
-// ---- Settings controls ----
-
-// ---- Commands ----
-
 void Engine::AutoSpdBtnClick() {
   m_presenter.SetFocus(control::PanelBtns);  // finishes an edit in progress first
   if (!CommandPreconditions(Needs::ChipAndData)) return;

@@ -97,8 +97,4 @@ void Engine::FormClose() {
   if (m_link.IsOpen()) m_link.Close();
 }
 
-// ---- Family switch ----
-
-// ---- Chip choice ----
-
 }  // namespace tarkon

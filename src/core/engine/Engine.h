@@ -3,6 +3,23 @@
 // of received bytes, a 10 ms tick); every output goes through the Link and the Presenter.
 // Method names follow the window's handlers and routines, so a front end wires each control to
 // the method of the same name.
+//
+// Where the methods live (src/core/engine/):
+//   Engine.cpp               construction, FormShow, ResetJobState, SelectShownRange, window
+//   handlers ChipChange.cpp           family switch, chip choice, MCUNameEditChange, option-page
+//   refreshes OptionPageSetup.cpp      SetupStm8OptionPages, SetupStm32OptionPages Connection.cpp
+//   port list, connection, identification, the receive path Resync.cpp               the link's
+//   resynchronisation after a reply went missing Settings.cpp             the settings controls and
+//   CollectSettings SerialNumber.cpp         the serial-number controls, WriteSerialToImage,
+//   AdvanceSerial Commands.cpp             the operation commands and their preconditions
+//   OperationOwnership.cpp   Busy refusals, Launch, RequestStop, the level-2 consent
+//   OperationProgress.cpp    an operation's start, gauge, end, result line and Timer1Timer
+//   RequestSenders.cpp       the Send... requests and steps
+//   ReplySequencing.cpp      HandleReply, DispatchReply and each operation's reply handler
+//   ReadBack.cpp             comparing and storing what the chip sends back, the views' refresh
+//   Questions.cpp            Ask, AnswerQuestion and the work held while a question is open
+// The file and project commands are free functions over an Engine (DataFiles.h, ProjectFile.h:
+// FileCommands.cpp, ObjectFileLoad.cpp, AreaFileLoads.cpp, DataFileSaves.cpp, ProjectFile.cpp).
 #pragma once
 
 #include <cstdint>
@@ -286,6 +303,8 @@ class Engine {
   void ShowFlashView();
   void ShowEepView();
   void ShowSizeLabels();
+  // The family switch's part: nothing of the previous chip or file stays on screen.
+  void ClearPreviousChipsView();
 
   Link& m_link;
   Presenter& m_presenter;

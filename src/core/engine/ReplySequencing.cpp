@@ -42,8 +42,6 @@ uint16_t OptionReadBackLength(const JobState& job, bool stm8Family) {
 
 }  // namespace
 
-// ---- Gauge and operation state ----
-
 // ---- Receiving ----
 
 std::span<const uint8_t> Engine::ReplyPayload() const {
@@ -304,8 +302,6 @@ void Engine::VerifyReply(uint8_t code) {
     CompareEepBlock();
   }
 }
-
-// ---- Questions ----
 
 // ---- Read chip memory ----
 
