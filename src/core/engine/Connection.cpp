@@ -42,9 +42,7 @@ void SkipToIdentifyReply(RxBufferArray& rx, uint16_t& count) {
 // Both the refresh and a new connection start from a closed, idle link.
 void Engine::DropLink() {
   // A question still open belongs to an operation that ends here.
-  m_openQuestion.reset();
-  m_differences.clear();
-  m_heldBytes.clear();
+  AbandonQuestion();
   m_job.RxCount = 0;
   m_job.OperationActive = 0;
   m_job.DeviceConnected = 0;
@@ -235,10 +233,7 @@ void Engine::SPCommRequestHangup() {
 void Engine::SPCommReceiveError() {
   // The operation ends here, and with it any question it asked.
   m_job.RxCount = 0;
-  m_heldBytes.clear();
-  if (m_openQuestion) m_presenter.WithdrawQuestion();
-  m_openQuestion.reset();
-  m_differences.clear();
+  AbandonQuestion();
   const bool running = m_job.OperationActive != 0;
   m_job.OperationActive = 0;
   if (running) {

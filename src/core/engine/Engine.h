@@ -233,6 +233,9 @@ class Engine {
   void Ask(Question question, const std::string& text);
   void ContinueAfterAnswer(Question question, bool yes);
   void ReleaseHeldWork();
+  // The operation ended under its question: the box is withdrawn unanswered, and the
+  // differences still to show and the bytes held for it go.
+  void AbandonQuestion();
   void AskNextDifference();
   void Fail(uint8_t code);
   void ReportResult(uint8_t code);

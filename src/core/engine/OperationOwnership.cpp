@@ -32,16 +32,12 @@ void Engine::RequestStop() {
     m_presenter.AppendLog(Tr(">操作已停止！"));
   } else if (QuestionOpen() && !m_job.OperationActive) {
     // The level-2 question: nothing has been sent.
-    m_openQuestion.reset();
+    AbandonQuestion();
     m_launch = nullptr;
-    m_presenter.WithdrawQuestion();
     m_presenter.AppendLog(Tr(">操作已停止！"));
   } else if (m_openQuestion) {
     // A difference question: the verification has its answer already, it fails.
-    m_openQuestion.reset();
-    m_differences.clear();
-    m_heldBytes.clear();
-    m_presenter.WithdrawQuestion();
+    AbandonQuestion();
     Fail(kResultDataDiffer);
   }
   NoteBusy();

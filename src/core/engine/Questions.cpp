@@ -61,6 +61,13 @@ void Engine::ContinueAfterAnswer(Question question, bool yes) {
   }
 }
 
+void Engine::AbandonQuestion() {
+  if (m_openQuestion) m_presenter.WithdrawQuestion();
+  m_openQuestion.reset();
+  m_differences.clear();
+  m_heldBytes.clear();
+}
+
 void Engine::ReleaseHeldWork() {
   if (QuestionOpen()) return;
   std::vector<uint8_t> held;

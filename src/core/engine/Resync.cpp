@@ -56,15 +56,11 @@ void Engine::ResyncReceived() {
 
 void Engine::ProgrammerLost(LinkLoss reason) {
   const bool ran = m_job.OperationActive != 0;
-  const bool asked = m_openQuestion.has_value();
   m_resync = Resync::Idle;
   m_resyncNeeded = false;
   m_launch = nullptr;
-  m_openQuestion.reset();
-  m_differences.clear();
-  m_heldBytes.clear();
+  AbandonQuestion();
   m_job.RxCount = 0;
-  if (asked) m_presenter.WithdrawQuestion();
   const char* line = reason == LinkLoss::NoAnswer ? Tr(">编程器 ：编程器无应答，连接已断开！")
                                                   : Tr(">编程器 ：编程器连接已断开！");
   m_presenter.AppendLog(line);
