@@ -14,8 +14,8 @@
 #include <new>
 #include <vector>
 
-#include "core/link/Protocol.h"
 #include "core/engine/Engine.h"
+#include "core/link/Protocol.h"
 #include "sim/SimulatedProgrammer.h"
 
 namespace {
@@ -97,7 +97,7 @@ class ProgramVerifyRig {
   // chunkSize 0: every reply arrives as one chunk; N: in pieces of N bytes, as a USB serial
   // adapter may hand them over.
   explicit ProgramVerifyRig(uint16_t chunkSize)
-      : engine_(std::make_unique<Engine>(link_, presenter_)) {
+      : engine_(std::make_unique<Engine>(link_, presenter_, presenter_)) {
     engine_->FormShow();
     Exchange(nullptr);  // identification
     engine_->SelectFamily(false);
@@ -128,11 +128,11 @@ class ProgramVerifyRig {
   void ResetVerdict() { presenter_.failed = false; }
 
  private:
-  class QuietPresenter : public Presenter {
+  class QuietPresenter : public Presenter, public EngineEvents {
    public:
     bool failed = false;
-    void SetGaugeColour(GaugeColour colour) override {
-      if (colour == GaugeColour::Red) failed = true;
+    void OnOperationFinished(const OperationFinished& event) override {
+      if (event.outcome != OperationOutcome::Succeeded) failed = true;
     }
   };
 

@@ -122,7 +122,7 @@ class WindowRig {
       out.clear();
       const auto replies = m_programmer.TakeDue(0);
       if (!timed) {
-        for (const auto& chunk : replies) m_window->gate().Received(chunk);
+        for (const auto& chunk : replies) m_window->engine().SPCommReceiveData(chunk);
         QApplication::processEvents();
         continue;
       }
@@ -131,10 +131,10 @@ class WindowRig {
       lineBytes += requestBytes + replyBytes;
       m_lineSeconds += static_cast<double>(requestBytes + replyBytes) * kBitsPerByte / kBaud;
       Timed([&] {
-        for (const auto& chunk : replies) m_window->gate().Received(chunk);
+        for (const auto& chunk : replies) m_window->engine().SPCommReceiveData(chunk);
         while (m_ticks * kTickSeconds < m_lineSeconds) {
           ++m_ticks;
-          m_window->gate().Tick();
+          m_window->engine().Timer1Timer();
         }
         QApplication::processEvents();
       });

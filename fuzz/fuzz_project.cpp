@@ -11,8 +11,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/engine/ProjectFile.h"
 #include "core/engine/Engine.h"
+#include "core/engine/ProjectFile.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   NullLink link;
   tarkon::Presenter presenter;  // answers No to the relocation question
-  const auto engine = std::make_unique<tarkon::Engine>(link, presenter);
+  tarkon::EngineEvents events;
+  const auto engine = std::make_unique<tarkon::Engine>(link, presenter, events);
   engine->FormShow();
   tarkon::LoadProjectFile(*engine, ProjectPath());
   std::error_code ignored;

@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   QuietLink link;
   tarkon::Presenter presenter;
+  tarkon::EngineEvents events;
   // The engine holds megabytes of images; one per input keeps inputs independent.
-  auto engine = std::make_unique<tarkon::Engine>(link, presenter);
+  auto engine = std::make_unique<tarkon::Engine>(link, presenter, events);
   engine->FormShow();
   const bool stm8 = (data[0] & 1) != 0;
   engine->SelectFamily(stm8);

@@ -49,8 +49,8 @@ class Shooter {
     for (int idle = 0; idle < 3;) {
       m_now += 10;
       const auto delivery = m_link.Collect(m_now);
-      for (const auto& chunk : delivery.chunks) m_window->gate().Received(chunk);
-      m_window->gate().Tick();
+      for (const auto& chunk : delivery.chunks) m_window->engine().SPCommReceiveData(chunk);
+      m_window->engine().Timer1Timer();
       QApplication::processEvents();
       const bool busy = engine().job().OperationActive != 0 || m_link.NextDueMs().has_value();
       idle = busy ? 0 : idle + 1;
@@ -91,7 +91,8 @@ class Shooter {
     m_window->findChild<QAbstractButton*>(QStringLiteral("AutoSpdBtn"))->click();
     for (int i = 0; i < 6; ++i) {
       m_now += 10;
-      for (const auto& chunk : m_link.Collect(m_now).chunks) m_window->gate().Received(chunk);
+      for (const auto& chunk : m_link.Collect(m_now).chunks)
+        m_window->engine().SPCommReceiveData(chunk);
       QApplication::processEvents();
     }
     QTest::keyClick(m_window.get(), Qt::Key_F3);

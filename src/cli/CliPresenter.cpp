@@ -84,13 +84,9 @@ bool CliPresenter::AskYesNo(std::string_view text) {
   return false;
 }
 
-void CliPresenter::SetGaugeMaximum(int maximum) {
-  m_maximum = maximum;
-  DrawBar();
-}
-
-void CliPresenter::SetGaugeProgress(int progress) {
-  m_progress = progress;
+void CliPresenter::OnOperationProgress(const OperationProgress& event) {
+  m_maximum = event.maximum;
+  m_progress = event.progress;
   DrawBar();
 }
 

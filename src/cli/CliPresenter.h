@@ -1,5 +1,6 @@
-// What the engine shows, on a console: log lines on stdout, message boxes as errors on
-// stderr, the gauge as a progress bar when stdout is a terminal. A data difference aborts the
+// What the engine shows and reports, on a console: log lines on stdout, message boxes as errors
+// on stderr, the gauge's progress events as a progress bar when stdout is a terminal, and the
+// other events kept as values for the exit status and the journal. A data difference aborts the
 // operation unless the user is asked (--interactive).
 #pragma once
 
@@ -10,13 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/EngineEvents.h"
 #include "core/base/Presenter.h"
 
 namespace tarkon::cli {
 
 class ProgressBoard;
 
-class CliPresenter : public Presenter {
+class CliPresenter : public Presenter, public EngineEvents {
  public:
   CliPresenter(bool progressBar, bool interactive);
 
@@ -35,8 +37,7 @@ class CliPresenter : public Presenter {
 
   // Where the answers to questions go (the engine's AnswerQuestion).
   void SetAnswerQuestion(std::function<void(bool)> answer) { m_answer = std::move(answer); }
-  void SetGaugeMaximum(int maximum) override;
-  void SetGaugeProgress(int progress) override;
+  void OnOperationProgress(const OperationProgress& event) override;
 
   // Where log lines and notes go: stdout, or stderr when stdout carries the JSON document
   // alone; nullptr drops them (info shows its own findings).

@@ -32,7 +32,7 @@ class OfflineJob {
 
   NoLink m_link;
   CliPresenter m_presenter{false, false};
-  Engine m_engine{m_link, m_presenter};
+  Engine m_engine{m_link, m_presenter, m_presenter};
 };
 
 }  // namespace tarkon::cli

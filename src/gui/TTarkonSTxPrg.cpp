@@ -1,10 +1,13 @@
 #include "gui/TTarkonSTxPrg.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -39,9 +42,8 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
     : QMainWindow(parent),
       m_ui(std::make_unique<Ui::TTarkonSTxPrg>()),
       m_options(std::move(options)),
-      m_gate(m_engine, m_timer1),
-      m_presenter(*this, m_gate),
-      m_engine(link, m_presenter) {
+      m_presenter(*this),
+      m_engine(link, m_presenter, m_events) {
   // The engine's texts in the window's language from the first line it logs.
   m_engine.SetLanguage(m_options.language);
   m_ui->setupUi(this);
@@ -53,22 +55,22 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
   // Created after the main window, as at the original start-up; both live as long as it does.
   m_chipDialog = new TCHipSelectForm(m_engine, this);
   m_aboutBox = new TAboutForm(this);
-  new OptionPages(*this, m_engine, m_presenter);  // owned by the window
+  new OptionPages(*this, m_engine, m_events, m_presenter);  // owned by the window
   new LanguageMenu(*m_ui->Help1, m_ui->About1, m_options.language, m_options.settingsFile,
                    m_presenter);  // owned by the Help menu
 
   m_timer1.setTimerType(Qt::PreciseTimer);
   m_timer1.setInterval(kTimer1IntervalMs);
-  connect(&m_timer1, &QTimer::timeout, this, [this] { m_gate.Tick(); });
+  connect(&m_timer1, &QTimer::timeout, this, [this] { m_engine.Timer1Timer(); });
 
   WireCommands();
   m_files = std::make_unique<WindowFiles>(*this, m_engine, m_presenter, m_options.settingsFile);
-  m_journal = new WindowJournal(*this, m_engine, m_presenter, m_options.settingsFile);
-  m_presenter.SetEventListener(m_journal);
+  m_journal = new WindowJournal(*this, m_engine, m_events, m_presenter, m_options.settingsFile);
   m_presenter.SetAutomaticRunGate([this] { return m_journal->AutomaticRunStarting(); });
   WireLink();
   WireSettings();
   WireFamilyAndChip();
+  WireGauge();
   SetUpBusyControls();
   // The window sees every key before its controls (Space and Enter start an automatic run).
   qApp->installEventFilter(this);
@@ -182,18 +184,36 @@ void TTarkonSTxPrg::WireLink() {
 
 void TTarkonSTxPrg::AttachSerialLink(SerialLink& link) {
   connect(&link, &SerialLink::DataReceived, this, [this](const QByteArray& bytes) {
-    m_gate.Received(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                             static_cast<std::size_t>(bytes.size())));
+    m_engine.SPCommReceiveData(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                 static_cast<std::size_t>(bytes.size())));
   });
-  connect(&link, &SerialLink::ReceiveError, this, [this] { m_gate.ReceiveError(); });
-  connect(&link, &SerialLink::HungUp, this, [this] { m_gate.Hangup(); });
+  connect(&link, &SerialLink::ReceiveError, this, [this] { m_engine.SPCommReceiveError(); });
+  connect(&link, &SerialLink::HungUp, this, [this] { m_engine.SPCommRequestHangup(); });
   // Said once a connection stands: without low latency a USB adapter may hold every reply.
-  m_presenter.SetConnectedHook([this, &link] {
+  connect(&m_events, &EngineSignals::programmerConnected, this, [this, &link] {
     m_presenter.AppendLog((link.lowLatency() == LowLatency::On
                                ? tr(">串口已设为低延迟模式，应答一到即交给程序。")
                                : tr(">此串口不支持低延迟设置，应答按其驱动的节奏到达。"))
                               .toStdString());
   });
+}
+
+void TTarkonSTxPrg::WireGauge() {
+  QProgressBar* gauge = m_ui->Gauge1;
+  connect(&m_events, &EngineSignals::operationProgress, gauge,
+          [gauge](const OperationProgress& event) {
+            gauge->setMaximum(event.maximum > 0 ? event.maximum : 1);
+            gauge->setValue(std::min(event.progress, gauge->maximum()));
+            // Blue while it goes well, red once it failed; the style is set on a change only,
+            // as setting it lays the bar out again.
+            const QString colour = event.failed ? QStringLiteral("red") : QStringLiteral("blue");
+            if (gauge->property("gaugeColour").toString() == colour) return;
+            gauge->setProperty("gaugeColour", colour);
+            gauge->setStyleSheet(
+                QStringLiteral("QProgressBar::chunk { background-color: %1; }")
+                    .arg(event.failed ? QStringLiteral("#D02020") : QStringLiteral("#2060D0")));
+          });
 }
 
 void TTarkonSTxPrg::SetUpBusyControls() {
@@ -214,7 +234,7 @@ void TTarkonSTxPrg::SetUpBusyControls() {
     actions.append(recent->menuAction());
   }
   m_busyControls = new BusyControls(containers, actions, this);
-  m_presenter.SetBusyHandler([this](bool busy) { FollowBusy(busy); });
+  connect(&m_events, &EngineSignals::busyChanged, this, &TTarkonSTxPrg::FollowBusy);
 
   // Why a key or a drop did nothing during a run, beside the panels of StatusBar1.
   auto* message = new QLabel(m_ui->StatusBar1);

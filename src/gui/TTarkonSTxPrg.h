@@ -1,7 +1,7 @@
 // The main window: the form TTarkonSTxPrg (TTarkonSTxPrg.ui) around the one engine of the
 // process. Every control is wired to the engine method of the same name; what the engine shows
-// comes back through WindowPresenter. Timer1 (10 ms) and the serial line reach the engine through
-// the link gate, which holds them while the running operation's own question is open. While an
+// comes back through WindowPresenter, what happened through EngineSignals. Timer1 (10 ms) and the
+// serial line reach the engine directly: it pauses itself under its own questions. While an
 // operation owns the job the window greys what would change it.
 #pragma once
 
@@ -14,7 +14,7 @@
 
 #include "core/base/Language.h"
 #include "core/engine/Engine.h"
-#include "gui/LinkGate.h"
+#include "gui/EngineSignals.h"
 #include "gui/WindowPresenter.h"
 #include "gui/files/WindowFiles.h"
 #include "gui/journal/WindowJournal.h"
@@ -58,7 +58,8 @@ class TTarkonSTxPrg : public QMainWindow {
 
   Engine& engine() { return m_engine; }
   WindowPresenter& presenter() { return m_presenter; }
-  LinkGate& gate() { return m_gate; }
+  // The engine's events as signals: connect to them to follow what happens.
+  EngineSignals& events() { return m_events; }
   QTimer& timer1() { return m_timer1; }
   TCHipSelectForm& ChipDialog() { return *m_chipDialog; }
   // The File menu's loads and saves, the project, drops and files named at start.
@@ -85,6 +86,7 @@ class TTarkonSTxPrg : public QMainWindow {
   void WireSettings();
   void WireFamilyAndChip();
   void SetUpBusyControls();
+  void WireGauge();
   void FollowBusy(bool busy);
   // Closing while an operation owns the job: true when nothing runs any more and the window
   // may close now; otherwise it stays open, running on (continue) or until the stop has ended
@@ -95,7 +97,7 @@ class TTarkonSTxPrg : public QMainWindow {
   std::unique_ptr<Ui::TTarkonSTxPrg> m_ui;
   WindowOptions m_options;
   QTimer m_timer1;
-  LinkGate m_gate;
+  EngineSignals m_events;
   WindowPresenter m_presenter;
   Engine m_engine;
   // Created with the window and owned by it as their Qt parent.

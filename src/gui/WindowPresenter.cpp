@@ -21,7 +21,6 @@
 #include <QWidget>
 #include <optional>
 
-#include "gui/LinkGate.h"
 #include "gui/files/FileDialogs.h"
 #include "gui/files/FileNames.h"
 
@@ -49,8 +48,7 @@ QList<QRadioButton*> RadioItems(QGroupBox* group) {
 
 }  // namespace
 
-WindowPresenter::WindowPresenter(QWidget& window, LinkGate& gate)
-    : m_window(window), m_gate(gate) {}
+WindowPresenter::WindowPresenter(QWidget& window) : m_window(window) {}
 
 QObject* WindowPresenter::Find(std::string_view name) {
   const QString key = ToQString(name);
@@ -71,10 +69,6 @@ bool WindowPresenter::Box(BoxKind kind, const QString& text) {
 
 bool WindowPresenter::ShowBox(BoxKind kind, const QString& text, QPointer<QMessageBox>* shown) {
   FlushLog();  // the user reads the log up to the line that opened the box
-  // A difference and a level-2 warning hold the line and the timer: their answer decides what
-  // is sent next. Any other box leaves a run going under it.
-  std::optional<GateHold> hold;
-  if (kind == BoxKind::Compare || kind == BoxKind::OkCancel) hold.emplace(m_gate);
   if (m_boxHook) return m_boxHook(kind, text);
   QMessageBox box(&m_window);
   box.setWindowTitle(QString::fromLatin1(kBoxTitle));
@@ -139,24 +133,6 @@ QString WindowPresenter::ChooseFile(const FileDialogSetup& setup) {
     return {};
   }
   return chosen;
-}
-
-void WindowPresenter::OnProgrammerConnected(const ProgrammerConnected& event) {
-  if (m_listener != nullptr) m_listener->OnProgrammerConnected(event);
-  if (m_connectedHook) m_connectedHook();
-}
-
-void WindowPresenter::OnProgrammerLost(const ProgrammerLost& event) {
-  if (m_listener != nullptr) m_listener->OnProgrammerLost(event);
-}
-
-void WindowPresenter::OnOperationStarted(const OperationStarted& event) {
-  if (m_listener != nullptr) m_listener->OnOperationStarted(event);
-}
-
-void WindowPresenter::OnBusyChanged(bool busy) {
-  if (m_listener != nullptr) m_listener->OnBusyChanged(busy);
-  if (m_busyChanged) m_busyChanged(busy);
 }
 
 bool WindowPresenter::AutomaticRunStarting() {
@@ -233,27 +209,6 @@ void WindowPresenter::Beep() {
 
 std::string WindowPresenter::ChooseObjectFile() {
   return NameBytes(ChooseFile(OpenDialog1(QObject::tr("Load Object File")))).toStdString();
-}
-
-void WindowPresenter::SetGaugeMaximum(int maximum) {
-  if (auto* gauge = qobject_cast<QProgressBar*>(Find("Gauge1"))) {
-    gauge->setMaximum(maximum > 0 ? maximum : 1);
-  }
-}
-
-void WindowPresenter::SetGaugeProgress(int progress) {
-  if (auto* gauge = qobject_cast<QProgressBar*>(Find("Gauge1"))) {
-    gauge->setValue(std::min(progress, gauge->maximum()));
-  }
-}
-
-void WindowPresenter::SetGaugeColour(GaugeColour colour) {
-  auto* gauge = qobject_cast<QProgressBar*>(Find("Gauge1"));
-  if (gauge == nullptr) return;
-  const bool red = colour == GaugeColour::Red;
-  gauge->setProperty("gaugeColour", red ? "red" : "blue");
-  gauge->setStyleSheet(red ? QStringLiteral("QProgressBar::chunk { background-color: #D02020; }")
-                           : QStringLiteral("QProgressBar::chunk { background-color: #2060D0; }"));
 }
 
 void WindowPresenter::SetGaugeEnabled(bool enabled) {
@@ -340,11 +295,6 @@ void WindowPresenter::ShowPage(std::string_view page) {
 
 void WindowPresenter::RefreshOptionPage(OptionPage page) {
   if (m_optionPageShown) m_optionPageShown(page);
-}
-
-void WindowPresenter::OnOperationFinished(const OperationFinished& event) {
-  if (m_operationFinished) m_operationFinished(event);
-  if (m_listener != nullptr) m_listener->OnOperationFinished(event);
 }
 
 void WindowPresenter::SetFocus(std::string_view control) {

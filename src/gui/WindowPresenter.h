@@ -1,8 +1,9 @@
 // The window's Presenter: everything the engine shows, rendered on the widgets of the form, each
-// found by its object name. Boxes and file dialogs are modal. Only a difference question and a
-// level-2 warning hold the link gate, so neither received bytes nor the timer act under them;
-// any other box leaves the line and the timer running, and a run going on under it. Tests answer
-// the boxes through a hook instead of a person; without one the real boxes are shown.
+// found by its object name. Boxes and file dialogs are modal. The engine pauses itself under its
+// own questions (a difference, a level-2 warning); any other box leaves the line and the timer
+// running, and a run going on under it. What happened reaches the window as EngineSignals, not
+// here. Tests answer the boxes through a hook instead of a person; without one the real boxes are
+// shown.
 #pragma once
 
 #include <QHash>
@@ -23,8 +24,6 @@ class QWidget;
 
 namespace tarkon {
 
-class LinkGate;
-
 // OkCancel: a warning that the user confirms (OK) or withdraws (Cancel). ContinueOrStop: the
 // question before the window closes during an operation (true: continue, the default).
 enum class BoxKind { Information, Compare, YesNo, OkCancel, ContinueOrStop };
@@ -41,36 +40,25 @@ class WindowPresenter : public Presenter {
   // Answers the Save / Discard / Cancel question in place of a person.
   using ChoiceHook = std::function<SaveChoice(const QString& text)>;
 
-  WindowPresenter(QWidget& window, LinkGate& gate);
+  explicit WindowPresenter(QWidget& window);
 
   void SetBoxHook(BoxHook hook) { m_boxHook = std::move(hook); }
   void SetQuestionAnswerer(std::function<void(bool yes)> answer) {
     m_answerQuestion = std::move(answer);
   }
   void SetFileHook(FileHook hook) { m_fileHook = std::move(hook); }
-  // Called once a programmer has identified itself on a port.
-  void SetConnectedHook(std::function<void()> hook) { m_connectedHook = std::move(hook); }
-  // The option pages: told after each page refresh, and when an operation has finished.
+  // The option pages: told after each page refresh.
   void SetOptionPageHandler(std::function<void(OptionPage)> handler) {
     m_optionPageShown = std::move(handler);
   }
-  void SetOperationFinishedHandler(std::function<void(const OperationFinished&)> handler) {
-    m_operationFinished = std::move(handler);
-  }
   void SetChoiceHook(ChoiceHook hook) { m_choiceHook = std::move(hook); }
-  // The production journal: asked before every automatic run (false: it does not start), and
-  // told what the engine reports (the listener outlives this presenter's use of it).
+  // The production journal: asked before every automatic run (false: it does not start).
   void SetAutomaticRunGate(std::function<bool()> gate) { m_automaticRunGate = std::move(gate); }
-  void SetEventListener(EngineEvents* listener) { m_listener = listener; }
   // The four panels of StatusBar1.
   void SetStatusPanels(std::array<QLabel*, 4> panels) { m_panels = panels; }
   // Where ShowStatusMessage writes: a label of StatusBar1 beside the panels, shown while it
   // holds a message.
   void SetStatusMessageLabel(QLabel* label);
-  // The window follows the engine's busy state.
-  void SetBusyHandler(std::function<void(bool busy)> handler) {
-    m_busyChanged = std::move(handler);
-  }
   // Questions of the engine closed without an answer (a box hook sees no close).
   int withdrawnQuestions() const { return m_withdrawnQuestions; }
   // The hexadecimal views' models, once the views have them.
@@ -99,9 +87,6 @@ class WindowPresenter : public Presenter {
   void ShowStatusMessage(std::string_view text) override;
   void Beep() override;
   std::string ChooseObjectFile() override;
-  void SetGaugeMaximum(int maximum) override;
-  void SetGaugeProgress(int progress) override;
-  void SetGaugeColour(GaugeColour colour) override;
   void SetGaugeEnabled(bool enabled) override;
   void SetStatusPanel(int panel, std::string_view text) override;
   void ShowHexView(HexViewId view, const HexViewLayout& layout) override;
@@ -113,14 +98,9 @@ class WindowPresenter : public Presenter {
   void SetItemIndex(std::string_view control, int index) override;
   void ShowPage(std::string_view page) override;
   void RefreshOptionPage(OptionPage page) override;
-  void OnOperationFinished(const OperationFinished& event) override;
   void SetFocus(std::string_view control) override;
   void SetPortList(const std::vector<std::string>& ports, int selected,
                    std::string_view text) override;
-  void OnProgrammerConnected(const ProgrammerConnected& event) override;
-  void OnProgrammerLost(const ProgrammerLost& event) override;
-  void OnOperationStarted(const OperationStarted& event) override;
-  void OnBusyChanged(bool busy) override;
   bool AutomaticRunStarting() override;
 
   // The control of that name, or null (controls of editor pages not built yet).
@@ -138,7 +118,6 @@ class WindowPresenter : public Presenter {
   bool ShowBox(BoxKind kind, const QString& text, QPointer<QMessageBox>* shown);
 
   QWidget& m_window;
-  LinkGate& m_gate;
   QHash<QString, QPointer<QObject>> m_controls;
   QStringList m_pendingLog;
   std::array<QLabel*, 4> m_panels{};
@@ -152,15 +131,11 @@ class WindowPresenter : public Presenter {
   BoxHook m_boxHook;
   std::function<void(bool)> m_answerQuestion;
   FileHook m_fileHook;
-  std::function<void()> m_connectedHook;
   ChoiceHook m_choiceHook;
   HexViewShow m_showHexView;
   HexViewRefresh m_refreshHexView;
   std::function<void(OptionPage)> m_optionPageShown;
-  std::function<void(const OperationFinished&)> m_operationFinished;
   std::function<bool()> m_automaticRunGate;
-  std::function<void(bool)> m_busyChanged;
-  EngineEvents* m_listener = nullptr;
 };
 
 // "0x%0.2x"-style texts reach the widgets as UTF-8.

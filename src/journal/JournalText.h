@@ -13,4 +13,13 @@ inline std::string Hex32(uint32_t value) {
   return text;
 }
 
+// A row's verify differences: "address:expected/found", one after the other.
+inline void AppendDifference(std::string& text, uint32_t address, uint8_t expected, uint8_t found) {
+  char item[32];
+  std::snprintf(item, sizeof item, "0x%08" PRIX32 ":%02X/%02X", address,
+                static_cast<unsigned>(expected), static_cast<unsigned>(found));
+  if (!text.empty()) text += ' ';
+  text += item;
+}
+
 }  // namespace tarkon::journal

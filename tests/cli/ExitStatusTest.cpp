@@ -23,7 +23,7 @@ TEST(ExitStatusOf, TheOutcomeDecides) {
       {OperationOutcome::None, 0, ExitStatus::Failed},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(StatusOf(OperationFinished{kOpVerify, c.outcome, c.resultCode}), c.status)
+    EXPECT_EQ(StatusOf(OperationFinished{Operation::Verify, c.outcome, c.resultCode}), c.status)
         << static_cast<int>(c.outcome) << " " << int{c.resultCode};
   }
 }

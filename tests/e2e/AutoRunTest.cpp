@@ -19,7 +19,7 @@ using Lines = std::vector<std::string>;
 TEST(Connection, IdentifiesTheSimulatedProgrammer) {
   SimBench bench;
   EXPECT_EQ(bench.job().DeviceConnected, 1);
-  EXPECT_EQ(bench.job().OperationCode, 48);
+  EXPECT_EQ(bench.job().OperationCode, Operation::Idle);
   EXPECT_TRUE(bench.presenter.Logged(">找到设备：TARKONST8-PRG SIM 1.0!"));
   EXPECT_TRUE(bench.presenter.Logged(">编程器没有设定序列号！"));
 }
@@ -45,7 +45,7 @@ TEST(AutoRun, Stm8ProgramsFlashAndEepromVerifiesAndWritesOptions) {
   ASSERT_NE(chip, nullptr);
   EXPECT_EQ(bench.job().OnlineCount, 1);
   EXPECT_EQ(bench.presenter.statusPanels[3], "联机计数器：1");
-  EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
+  EXPECT_EQ(bench.presenter.gaugeFailed, false);
 }
 
 TEST(AutoRun, Stm32ErasesANonBlankChipFirst) {
@@ -129,7 +129,7 @@ TEST(AutoRun, Stm32BranchesOnTheBlankCheckAnswer) {
     const std::size_t first = bench.records.size();
     EXPECT_EQ(bench.Do(&Engine::AutoSpdBtnClick), c.lines);
     EXPECT_EQ(bench.job().OperationActive, 0);
-    EXPECT_EQ(bench.presenter.gaugeColour, c.completes ? GaugeColour::Blue : GaugeColour::Red);
+    EXPECT_EQ(bench.presenter.gaugeFailed, !c.completes);
     EXPECT_EQ(bench.job().OnlineCount, c.completes ? 1 : 0);
     ASSERT_GE(bench.records.size(), first + 2);
     EXPECT_EQ(bench.records[first].Argument, 0x0005);  // blank check
@@ -172,7 +172,7 @@ TEST(AutoRun, Stm8ProgramsOverOldDataAndStopsAtAProtectedPart) {
     bench.SetFaults(c.faults);
     EXPECT_EQ(bench.Do(&Engine::AutoSpdBtnClick), c.lines);
     EXPECT_EQ(bench.job().OperationActive, 0);
-    EXPECT_EQ(bench.presenter.gaugeColour, c.completes ? GaugeColour::Blue : GaugeColour::Red);
+    EXPECT_EQ(bench.presenter.gaugeFailed, !c.completes);
     EXPECT_EQ(bench.job().OnlineCount, c.completes ? 1 : 0);
     if (c.completes) {
       EXPECT_EQ(FirstDifference(bench.chip().Flash(), bench.ImageFlash()), -1);
@@ -244,7 +244,7 @@ TEST_P(OnlineSerialNumbers, EachRunProgramsTheNumberAndShowsTheNext) {
     EXPECT_EQ(lines.front(),
               Format(">主 Flash CheckSum  = 0x%08X", NegatedByteSum(job.MainImage, first, last)));
     EXPECT_EQ(lines.back(), ">芯片 ：写Option Byte操作成功！");
-    EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
+    EXPECT_EQ(bench.presenter.gaugeFailed, false);
     EXPECT_EQ(ChipSerial(), value);
     value += 0x0102;
     EXPECT_EQ(bench.controls().SNEdit, Shown(value));
@@ -265,7 +265,7 @@ TEST_P(OnlineSerialNumbers, AFailedRunKeepsTheNumberForTheNextChip) {
   bench.SetFaults(fail);
   const Lines failed = bench.Do(&Engine::AutoSpdBtnClick);
   EXPECT_EQ(failed.back(), ">芯片 ：Flash Memory错误！");
-  EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Red);
+  EXPECT_EQ(bench.presenter.gaugeFailed, true);
   EXPECT_EQ(bench.controls().SNEdit, Shown(0x12345678 + 0x0102));
   EXPECT_EQ(bench.job().OnlineCount, 1);
   EXPECT_EQ(bench.presenter.statusPanels[3], "联机计数器：1");

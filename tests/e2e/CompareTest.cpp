@@ -50,7 +50,7 @@ TEST(Compare, TwoDifferencesInOneRowGiveTwoBoxesAndTheNextRowsAreNotCompared) {
   EXPECT_EQ(bench->Do(&Engine::SpdBtnVerifyClick),
             (Lines{">开始Flash数据校验......", ">芯片 ：数据校验错误！"}));
   EXPECT_EQ(bench->presenter.questions, (Lines{first, second}));
-  EXPECT_EQ(bench->presenter.gaugeColour, GaugeColour::Red);
+  EXPECT_EQ(bench->presenter.gaugeFailed, true);
   EXPECT_EQ(bench->job().OperationActive, 0);
   EXPECT_EQ(bench->requests - requests, 2u);  // blocks 0 and 4: no read after the difference
 }
@@ -63,7 +63,7 @@ TEST(Compare, AbortOnTheFirstBoxEndsTheComparison) {
   EXPECT_EQ(bench->Do(&Engine::SpdBtnVerifyClick),
             (Lines{">开始Flash数据校验......", ">芯片 ：数据校验错误！"}));
   EXPECT_EQ(bench->presenter.questions, (Lines{first}));
-  EXPECT_EQ(bench->presenter.gaugeColour, GaugeColour::Red);
+  EXPECT_EQ(bench->presenter.gaugeFailed, true);
 }
 
 TEST(Compare, Stm8BoxesShowTheAddressAndEepromBoxesTheirOwnFormat) {
@@ -81,7 +81,7 @@ TEST(Compare, Stm8BoxesShowTheAddressAndEepromBoxesTheirOwnFormat) {
               (Lines{">开始Flash数据校验......", ">芯片 ：Flash数据校验成功！",
                      ">芯片 ：开始EEP数据校验......", ">芯片 ：数据校验错误！"}));
     EXPECT_EQ(bench->presenter.questions, (Lines{box}));
-    EXPECT_EQ(bench->presenter.gaugeColour, GaugeColour::Red);
+    EXPECT_EQ(bench->presenter.gaugeFailed, true);
   }
 }
 
@@ -106,7 +106,7 @@ TEST(Compare, DifferencesAtTheEndOfLargeFlashAreFound) {
     EXPECT_EQ(bench->Do(&Engine::SpdBtnVerifyClick),
               (Lines{">开始Flash数据校验......", ">芯片 ：数据校验错误！"}));
     EXPECT_EQ(bench->presenter.questions, (Lines{box}));
-    EXPECT_EQ(bench->presenter.gaugeColour, GaugeColour::Red);
+    EXPECT_EQ(bench->presenter.gaugeFailed, true);
   }
 }
 
@@ -131,7 +131,7 @@ TEST(Compare, OtpDifferencesAreAllAskedAbout) {
   EXPECT_EQ(bench.Do(&Engine::VerifyOTPMemory1Click),
             (Lines{">校验OTP Memory......", ">芯片 ：数据校验错误！"}));
   EXPECT_EQ(bench.presenter.questions, boxes);
-  EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Red);
+  EXPECT_EQ(bench.presenter.gaugeFailed, true);
 
   // The same compare follows the flash in a verify with OTP writing ticked.
   bench.presenter.questions.clear();
@@ -139,7 +139,7 @@ TEST(Compare, OtpDifferencesAreAllAskedAbout) {
   EXPECT_EQ(bench.Do(&Engine::SpdBtnVerifyClick),
             (Lines{">开始Flash数据校验......", ">芯片 ：数据校验错误！"}));
   EXPECT_EQ(bench.presenter.questions, (Lines{boxes[0]}));
-  EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Red);
+  EXPECT_EQ(bench.presenter.gaugeFailed, true);
 }
 
 }  // namespace

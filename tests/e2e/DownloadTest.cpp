@@ -69,7 +69,7 @@ TEST_P(DownloadedJobs, TheProgrammerHoldsWhatTheHostHolds) {
   const DownloadCase& c = GetParam();
   const std::size_t first = bench.records.size();
   EXPECT_EQ(bench.Do(&Engine::SpdBtnDownLoadClick), (Lines{">下载数据......", ">下载操作成功！"}));
-  EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
+  EXPECT_EQ(bench.presenter.gaugeFailed, false);
   EXPECT_EQ(bench.job().OperationActive, 0);
 
   const JobState& job = bench.job();

@@ -48,9 +48,9 @@ TEST(EngineEvents, OperationsReportTheirStartAndEnd) {
   bench.InsertProgrammedChip();
   bench.Do(&Engine::SpdBtnVerifyClick);
   ASSERT_EQ(bench.presenter.started.size(), 1u);
-  EXPECT_EQ(bench.presenter.started[0].operation, kOpVerify);
+  EXPECT_EQ(bench.presenter.started[0].operation, Operation::Verify);
   ASSERT_EQ(bench.presenter.finished.size(), 1u);
-  EXPECT_EQ(bench.presenter.finished[0].operation, kOpVerify);
+  EXPECT_EQ(bench.presenter.finished[0].operation, Operation::Verify);
   EXPECT_EQ(bench.presenter.finished[0].outcome, OperationOutcome::Succeeded);
   EXPECT_EQ(bench.presenter.finished[0].resultCode, 0);
 
@@ -60,7 +60,7 @@ TEST(EngineEvents, OperationsReportTheirStartAndEnd) {
   bench.SetFaults(faults);
   bench.Do(&Engine::SpdBtnEraseClick);
   ASSERT_EQ(bench.presenter.finished.size(), 2u);
-  EXPECT_EQ(bench.presenter.finished[1].operation, kOpErase);
+  EXPECT_EQ(bench.presenter.finished[1].operation, Operation::Erase);
   EXPECT_EQ(bench.presenter.finished[1].outcome, OperationOutcome::Failed);
   EXPECT_EQ(bench.presenter.finished[1].resultCode, kResultWriteProtected);
 
@@ -70,8 +70,36 @@ TEST(EngineEvents, OperationsReportTheirStartAndEnd) {
   bench.SetFaults(faults);
   bench.Do(&Engine::ReadSTM32xChipID1Click);
   ASSERT_EQ(bench.presenter.finished.size(), 3u);
-  EXPECT_EQ(bench.presenter.finished[2].operation, kOpReadChipId);
+  EXPECT_EQ(bench.presenter.finished[2].operation, Operation::ReadChipId);
   EXPECT_EQ(bench.presenter.finished[2].outcome, OperationOutcome::TimedOut);
+}
+
+// Finished comes once the operation's work is done: the bytes read are stored and the result
+// line is in the log by then.
+TEST(EngineEvents, FinishedComesAfterTheWorkOfTheOperation) {
+  SimBench bench;
+  bench.Choose(false, "STM32F103C8");
+  const OptionImageBuffer before = bench.job().OptionImage;
+  bench.job().OptionImage[0] ^= 0x5A;  // differs from what the chip holds
+  OptionImageBuffer atFinish{};
+  std::size_t logAtFinish = 0;
+  bench.presenter.onFinished = [&] {
+    atFinish = bench.job().OptionImage;
+    logAtFinish = bench.presenter.log.size();
+  };
+  bench.Do(&Engine::ReadOptionByte1Click);
+  ASSERT_EQ(bench.presenter.finished.size(), 1u);
+  EXPECT_EQ(atFinish, bench.job().OptionImage);
+  EXPECT_EQ(atFinish[0], before[0]);  // the chip's byte, read back
+  EXPECT_EQ(logAtFinish, bench.presenter.log.size());
+
+  Faults faults;
+  faults.resultCode = kResultWriteProtected;
+  bench.SetFaults(faults);
+  bench.Do(&Engine::SpdBtnEraseClick);
+  ASSERT_EQ(bench.presenter.finished.size(), 2u);
+  EXPECT_EQ(bench.presenter.finished[1].outcome, OperationOutcome::Failed);
+  EXPECT_EQ(logAtFinish, bench.presenter.log.size());  // the result line came first
 }
 
 TEST(EngineEvents, AHangUpIsALossOfTheProgrammer) {

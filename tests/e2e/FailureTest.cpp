@@ -63,7 +63,7 @@ TEST(Failure, SilenceEndsTheOperationWhenItsTimeoutRunsOut) {
     EXPECT_EQ(bench.Do(c.command), c.lines);
     EXPECT_EQ(bench.now - start, c.ticks * 10);
     EXPECT_EQ(bench.job().OperationActive, 0);
-    EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Red);
+    EXPECT_EQ(bench.presenter.gaugeFailed, true);
     EXPECT_EQ(bench.presenter.gaugeProgress, bench.presenter.gaugeMaximum);
     EXPECT_EQ(bench.requests, 2u);  // identification and the one unanswered request
   }
@@ -139,7 +139,7 @@ TEST(Failure, ExtractionStatusesEndTheOperation) {
     EXPECT_EQ(bench.job().OperationActive, 0);
     bench.Run();
     EXPECT_EQ(bench.LogSince(mark), c.lines);
-    EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Red);
+    EXPECT_EQ(bench.presenter.gaugeFailed, true);
   }
 }
 
@@ -239,7 +239,7 @@ TEST(Failure, RepliesThatFailAnOperationSayWhy) {
     EXPECT_EQ(bench.Do(c.command), c.lines);
     EXPECT_EQ(bench.requests - requests, 1u);  // nothing is sent after the failing reply
     EXPECT_EQ(bench.job().OperationActive, 0);
-    EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Red);
+    EXPECT_EQ(bench.presenter.gaugeFailed, true);
     EXPECT_EQ(bench.presenter.beeps, c.beeps);
   }
 }
@@ -321,7 +321,7 @@ TEST(Failure, DataRepliesWithoutTheirDataEndAsDamagedPackets) {
     bench.Inject(SimBench::ReplyFrame(head, Bytes(c.payload, c.payload == 1 ? 0x00 : 0xA7)));
     bench.Run();
     EXPECT_EQ(bench.LogSince(mark), c.lines);
-    EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Red);
+    EXPECT_EQ(bench.presenter.gaugeFailed, true);
     EXPECT_TRUE(bench.presenter.questions.empty());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), job.MainImage.begin()));
     EXPECT_TRUE(job.OptionImage == options);

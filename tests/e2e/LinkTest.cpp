@@ -47,12 +47,12 @@ TEST(Link, ProgramAndVerifySurviveRepliesInPiecesBehindNoise) {
     bench.SetFaults(faults);
 
     EXPECT_EQ(bench.Do(&Engine::SpdBtnProgClick), kProgramLines);
-    EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
+    EXPECT_EQ(bench.presenter.gaugeFailed, false);
     EXPECT_EQ(FirstDifference(bench.chip().Flash(), bench.ImageFlash()), -1);
     EXPECT_EQ(FirstDifference(bench.chip().Eeprom().first(1024), bench.ImageEeprom()), -1);
 
     EXPECT_EQ(bench.Do(&Engine::SpdBtnVerifyClick), kVerifyLines);
-    EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
+    EXPECT_EQ(bench.presenter.gaugeFailed, false);
     EXPECT_TRUE(bench.presenter.questions.empty());
   }
 }
@@ -77,7 +77,7 @@ TEST(Link, AHangUpMidRunClosesTheLinkAndEndsTheRunAtOnce) {
   EXPECT_FALSE(bench.link.IsOpen());
   EXPECT_EQ(bench.job().DeviceConnected, 0);
   EXPECT_EQ(bench.job().OperationActive, 0);
-  EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Red);
+  EXPECT_EQ(bench.presenter.gaugeFailed, true);
   EXPECT_FALSE(bench.presenter.gaugeEnabled);
   EXPECT_FALSE(bench.presenter.enabled["SpdBtnDev1"]);
   // The port that went away leaves the list; the others stay.
@@ -149,7 +149,7 @@ TEST(Link, AReceiveErrorStopsTheRunSilently) {
   EXPECT_EQ(bench.job().OperationActive, 0);
   for (int i = 0; i < 2000; ++i) bench.Tick();
   EXPECT_EQ(bench.LogSince(mark), (Lines{">开始芯片编程 ......"}));
-  EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
+  EXPECT_EQ(bench.presenter.gaugeFailed, false);
   EXPECT_EQ(bench.job().DeviceConnected, 1);
 }
 
@@ -157,7 +157,7 @@ TEST(Link, StrayRepliesAreDiscarded) {
   {
     SCOPED_TRACE("idle after the identification");
     SimBench bench;
-    ASSERT_EQ(bench.job().OperationCode, kOpIdle);
+    ASSERT_EQ(bench.job().OperationCode, Operation::Idle);
     const std::size_t mark = bench.presenter.log.size();
     const std::size_t requests = bench.requests;
     const uint8_t head[6] = {0x93, 0x03, 0x00, 0x0B, 0xD6, 0x09};

@@ -84,7 +84,7 @@ class ChipOperations : public ::testing::TestWithParam<ChipCase> {
 
   void ExpectEndedWell() {
     EXPECT_EQ(bench.job().OperationActive, 0);
-    EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
+    EXPECT_EQ(bench.presenter.gaugeFailed, false);
     EXPECT_EQ(bench.presenter.gaugeProgress, bench.presenter.gaugeMaximum);
   }
 
@@ -258,7 +258,7 @@ TEST(OtpCommands, WriteAndVerifyOtpMemoryOnAnStm32F4) {
   EXPECT_EQ(bench.Do(&Engine::WriteOTPMemory1Click),
             (Lines{">编程OTP Memory......", ">芯片 ：写OTP数据操作成功！"}));
   EXPECT_EQ(bench.job().OperationActive, 0);
-  EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
+  EXPECT_EQ(bench.presenter.gaugeFailed, false);
   EXPECT_EQ(FirstDifference(bench.chip().Otp(), bench.job().OtpImage), -1);
   // The OTP block carries the write argument 0x500F.
   ASSERT_FALSE(bench.records.empty());
@@ -268,7 +268,7 @@ TEST(OtpCommands, WriteAndVerifyOtpMemoryOnAnStm32F4) {
   EXPECT_EQ(bench.Do(&Engine::VerifyOTPMemory1Click),
             (Lines{">校验OTP Memory......", ">芯片 ：Flash数据校验成功！"}));
   EXPECT_EQ(bench.job().OperationActive, 0);
-  EXPECT_EQ(bench.presenter.gaugeColour, GaugeColour::Blue);
+  EXPECT_EQ(bench.presenter.gaugeFailed, false);
   EXPECT_EQ(bench.records.back().Command, 0x9D);
   EXPECT_EQ(bench.records.back().Argument, 0x000F);
 }

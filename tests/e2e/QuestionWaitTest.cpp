@@ -100,10 +100,35 @@ TEST(QuestionWait, DifferenceAnsweredAfterTheTimeoutHoldsTheOperationAndTheBytes
   ASSERT_FALSE(bench->presenter.finished.empty());
   EXPECT_EQ(bench->presenter.finished.front().outcome, OperationOutcome::Failed);
   EXPECT_EQ(bench->presenter.finished.front().resultCode, kResultDataDiffer);
-  EXPECT_EQ(bench->presenter.finished.front().operation, kOpVerify);
+  EXPECT_EQ(bench->presenter.finished.front().operation, Operation::Verify);
   EXPECT_EQ(bench->requests, requests);  // nothing read after the difference
   bench->engine.AnswerQuestion(true);    // no question open: ignored
   EXPECT_EQ(bench->presenter.questions.size(), 2u);
+}
+
+// A receive error under the box waits behind it like the bytes: the question stays, and the
+// operation ends once, with the answer's verdict.
+TEST(QuestionWait, AReceiveErrorWaitsForTheAnswer) {
+  auto bench = ProgrammedStm32();
+  bench->job().MainImage[0x1234] ^= 0xFF;
+  bench->job().MainImage[0x1236] ^= 0xFF;
+  bench->presenter.holdAnswers = true;
+  bench->engine.SpdBtnVerifyClick();
+  bench->Deliver();
+  ASSERT_TRUE(bench->engine.QuestionOpen());
+
+  bench->engine.SPCommReceiveError();
+  EXPECT_TRUE(bench->engine.QuestionOpen());
+  EXPECT_EQ(bench->presenter.withdrawals, 0);
+  EXPECT_TRUE(bench->presenter.finished.empty());
+  bench->engine.AnswerQuestion(true);  // the next difference: still waiting
+  EXPECT_EQ(bench->presenter.questions.size(), 2u);
+  EXPECT_TRUE(bench->presenter.finished.empty());
+
+  bench->engine.AnswerQuestion(false);
+  ASSERT_EQ(bench->presenter.finished.size(), 1u);
+  EXPECT_EQ(bench->presenter.finished[0].resultCode, kResultDataDiffer);
+  EXPECT_FALSE(bench->engine.Busy());
 }
 
 TEST(QuestionWait, AnAnswerFromInsideTheQuestionGoesOnAtOnce) {

@@ -31,7 +31,7 @@ class SimBench {
  public:
   ListingSimLink link;
   RecordingPresenter presenter;
-  Engine engine{link, presenter};
+  Engine engine{link, presenter, presenter};
   uint64_t now = 0;
   std::size_t requests = 0;
   std::vector<RequestRecord> records;  // every request the programmer saw, in order

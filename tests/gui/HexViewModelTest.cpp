@@ -158,7 +158,7 @@ class RefreshingPresenter : public tarkon::testing::RecordingPresenter {
 TEST(HexViewRefresh, SerialNumberWriteRepaintsOnlyItsShownRow) {
   tarkon::SimulatedLink link;
   RefreshingPresenter presenter;
-  auto engine = std::make_unique<tarkon::Engine>(link, presenter);
+  auto engine = std::make_unique<tarkon::Engine>(link, presenter, presenter);
   engine->SelectFamily(false);
   ASSERT_TRUE(engine->ChooseChip("STM32F103C8"));
   HexViewModel flash(engine->job());

@@ -344,7 +344,7 @@ TEST_P(PermanentLockWarning, AsksAndKeepsTheImageOnCancel) {
   EXPECT_EQ(bench.boxes[0].kind, BoxKind::OkCancel);
   EXPECT_EQ(bench.boxes[0].text,
             QString::fromUtf8("警告：选择此设置芯片将不能再擦除和编程（OTP）!"));
-  EXPECT_TRUE(bench.boxes[0].gateHeld);
+  EXPECT_TRUE(bench.boxes[0].paused);
   EXPECT_EQ(bench.job().OptionImage, before);
   EXPECT_EQ(Shown(bench, c.list), "0");
   EXPECT_EQ(Shown(bench, c.caption), "0xAA");
@@ -358,7 +358,7 @@ TEST_P(PermanentLockWarning, AsksAndKeepsTheImageOnCancel) {
   }
   EXPECT_EQ(Shown(bench, c.list), "1");
   EXPECT_EQ(Shown(bench, c.caption), "0xCC");
-  EXPECT_FALSE(bench.window->gate().held());
+  EXPECT_FALSE(bench.engine().QuestionOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(

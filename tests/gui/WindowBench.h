@@ -39,7 +39,7 @@ struct OpenedBox {
   BoxKind kind;
   QString text;
   bool timerActive;  // Timer1 still running under the box
-  bool gateHeld;
+  bool paused;       // the engine paused under it (its own question)
 };
 
 class WindowBench {
@@ -61,7 +61,7 @@ class WindowBench {
     if (settingsFile.isEmpty()) settingsFile = dir.filePath("settings.ini");
     window = std::make_unique<TTarkonSTxPrg>(link, WindowOptions{settingsFile, {}, language});
     window->presenter().SetBoxHook([this](BoxKind kind, const QString& text) {
-      boxes.push_back({kind, text, window->timer1().isActive(), window->gate().held()});
+      boxes.push_back({kind, text, window->timer1().isActive(), window->engine().QuestionOpen()});
       if (whileBoxOpen) std::exchange(whileBoxOpen, nullptr)();
       if (answers.empty()) return true;
       const bool answer = answers.front();
@@ -100,8 +100,8 @@ class WindowBench {
   void Deliver() {
     for (;;) {
       const auto delivery = link.Collect(now);
-      for (const auto& chunk : delivery.chunks) window->gate().Received(chunk);
-      if (delivery.hungUp) window->gate().Hangup();
+      for (const auto& chunk : delivery.chunks) engine().SPCommReceiveData(chunk);
+      if (delivery.hungUp) engine().SPCommRequestHangup();
       if (delivery.chunks.empty()) return;
     }
   }
@@ -112,7 +112,7 @@ class WindowBench {
     now += 10;
     Deliver();
     QCoreApplication::processEvents();
-    window->gate().Tick();
+    engine().Timer1Timer();
   }
 
   // Ticks until the operation has ended and nothing more is on its way.

@@ -211,7 +211,7 @@ TEST(WindowBusy, AboutAndTheLanguageBoxLeaveTheRunGoing) {
   ASSERT_NO_FATAL_FAILURE(StartRunAndHold(bench));
   const auto requests = bench.CountRequests();
   const auto runsUnderTheBox = [&] {
-    EXPECT_FALSE(bench.window->gate().held());
+    EXPECT_FALSE(bench.engine().QuestionOpen());
     const int before = *requests;
     for (int i = 0; i < 20; ++i) bench.Tick();
     EXPECT_GT(*requests, before);
@@ -230,7 +230,7 @@ TEST(WindowBusy, AboutAndTheLanguageBoxLeaveTheRunGoing) {
   bench.whileBoxOpen = runsUnderTheBox;
   bench.Trigger("LanguageEnglish1");
   ASSERT_EQ(bench.boxes.size(), 1U);
-  EXPECT_FALSE(bench.boxes[0].gateHeld);
+  EXPECT_FALSE(bench.boxes[0].paused);
 
   bench.Run();
   EXPECT_EQ(bench.engine().outcome(), OperationOutcome::Succeeded);
@@ -287,7 +287,7 @@ TEST_P(HangUp, EndsTheRunAtOnceAndClosesItsQuestion) {
   WindowBench bench({"COM1", "SIM"});
   std::optional<WhenBoxOpens> realBox;
   if (c.questionOpen) {
-    const auto hangUp = [&bench] { bench.window->gate().Hangup(); };
+    const auto hangUp = [&bench] { bench.engine().SPCommRequestHangup(); };
     if (c.realBox) {
       bench.window->presenter().SetBoxHook(nullptr);
       realBox.emplace(bench.window.get(), [hangUp](QMessageBox&) { hangUp(); });
@@ -298,7 +298,7 @@ TEST_P(HangUp, EndsTheRunAtOnceAndClosesItsQuestion) {
     for (int i = 0; i < 1000 && bench.engine().Busy(); ++i) bench.Tick();
   } else {
     ASSERT_NO_FATAL_FAILURE(StartRunAndHold(bench));
-    bench.window->gate().Hangup();
+    bench.engine().SPCommRequestHangup();
   }
   EXPECT_FALSE(bench.engine().Busy());
   EXPECT_EQ(bench.engine().outcome(), OperationOutcome::Failed);
@@ -345,7 +345,7 @@ TEST_P(CloseDuringARun, AsksFirst) {
   c.close(bench);
   ASSERT_EQ(bench.boxes.size(), 1U);
   EXPECT_EQ(bench.boxes[0].kind, BoxKind::ContinueOrStop);
-  EXPECT_FALSE(bench.boxes[0].gateHeld);
+  EXPECT_FALSE(bench.boxes[0].paused);
   EXPECT_TRUE(bench.window->isVisible());
   EXPECT_TRUE(bench.engine().Busy()) << "the request in flight has its answer to come";
   if (!c.stop) {

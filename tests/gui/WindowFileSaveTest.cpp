@@ -155,7 +155,7 @@ TEST(WindowFileDialogs, TitlesFiltersAndTheFilterShownFirst) {
       EXPECT_EQ(dialog->acceptMode(), c.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
       EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
       // A file dialog leaves the link and the timer running.
-      EXPECT_FALSE(bench.window->gate().held());
+      EXPECT_FALSE(bench.engine().QuestionOpen());
       dialog->reject();
     });
     if (QLatin1String(c.item).startsWith(QLatin1String("SpdBtn"))) {
@@ -164,7 +164,7 @@ TEST(WindowFileDialogs, TitlesFiltersAndTheFilterShownFirst) {
       bench.Trigger(c.item);
     }
     EXPECT_TRUE(opened);
-    EXPECT_FALSE(bench.window->gate().held());
+    EXPECT_FALSE(bench.engine().QuestionOpen());
   }
 }
 

@@ -13,7 +13,9 @@
 #include <QSettings>
 #include <memory>
 
+#include "gui/EngineSignals.h"
 #include "gui/WindowBench.h"
+#include "journal/JournalText.h"
 #include "journal/ProductionJournal.h"
 
 namespace tarkon {
@@ -97,6 +99,108 @@ TEST(WindowJournal, EveryAutomaticChipIsRecordedWithTheNumberTheJournalReserved)
   EXPECT_EQ(Rows(path).size(), 3U);
 }
 
+// What a listener of the engine's events saw, as short texts.
+class EventLog {
+ public:
+  std::vector<std::string> seen;
+  explicit EventLog(EngineSignals& events) {
+    QObject::connect(&events, &EngineSignals::operationStarted, [this](const OperationStarted& e) {
+      seen.push_back(Name("started", e.operation, e.automatic));
+    });
+    QObject::connect(&events, &EngineSignals::operationFinished,
+                     [this](const OperationFinished& e) {
+                       seen.push_back(Name("finished", e.operation, e.automatic));
+                     });
+    QObject::connect(&events, &EngineSignals::chipImageReady,
+                     [this](const ChipImageReady&) { seen.emplace_back("image"); });
+    QObject::connect(&events, &EngineSignals::serialNumberChanged,
+                     [this](const SerialNumberChanged& e) { seen.push_back("serial " + e.text); });
+    QObject::connect(&events, &EngineSignals::busyChanged,
+                     [this](bool busy) { seen.emplace_back(busy ? "busy" : "idle"); });
+    QObject::connect(&events, &EngineSignals::operationProgress,
+                     [this](const OperationProgress&) { ++progress; });
+  }
+  int progress = 0;
+
+ private:
+  static std::string Name(const char* what, Operation operation, bool automatic) {
+    return std::string(what) + " " + std::to_string(static_cast<int>(operation)) +
+           (automatic ? " auto" : "");
+  }
+};
+
+// A second listener hears every event the first does, and when an automatic run's finished
+// event comes, the chip's number has moved on, the online counter counts it and its journal row
+// is written, with the checksum of the image that chip was sent.
+TEST(WindowJournal, ListenersHearTheWholeRunAndFinishedComesLast) {
+  WindowBench bench;
+  const QString path = bench.dir.filePath("line.db");
+  ASSERT_NO_FATAL_FAILURE(SetUpNumberedJob(bench, path));
+  EventLog first(bench.window->events());
+  struct AtFinish {
+    QString serial;
+    QString counter;
+    std::size_t rows = 0;
+    journal::ChipResult lastResult = journal::ChipResult::Running;
+  };
+  std::vector<AtFinish> atFinish;
+  QObject::connect(&bench.window->events(), &EngineSignals::operationFinished, [&] {
+    const auto rows = Rows(path);
+    atFinish.push_back({bench.Get<QLineEdit>("SNEdit")->text(), bench.StatusPanel(3), rows.size(),
+                        rows.empty() ? journal::ChipResult::Running : rows.back().result});
+  });
+  EventLog second(bench.window->events());
+
+  const auto mark = bench.Log().size();
+  for (int chip = 0; chip < 2; ++chip) {
+    bench.Click("AutoSpdBtn");
+    bench.Run();
+  }
+  EXPECT_EQ(first.seen, second.seen);
+  EXPECT_EQ(first.progress, second.progress);
+  EXPECT_GT(first.progress, 0);
+  // Each chip: its number reserved, its image, its three steps, the next number, its end.
+  const auto chip = [](const std::string& number, const std::string& next) {
+    return std::vector<std::string>{"serial " + number,
+                                    "image",
+                                    "busy",
+                                    "started 7 auto",
+                                    "started 9 auto",
+                                    "started 19 auto",
+                                    "serial " + next,
+                                    "finished 19 auto",
+                                    "idle"};
+  };
+  std::vector<std::string> expected = chip("0x00001000", "0x00001001");
+  const auto secondChip = chip("0x00001001", "0x00001002");
+  expected.insert(expected.end(), secondChip.begin(), secondChip.end());
+  EXPECT_EQ(first.seen, expected);
+
+  ASSERT_EQ(atFinish.size(), 2U);
+  EXPECT_EQ(atFinish[0].serial, "0x00001001");
+  EXPECT_EQ(atFinish[0].counter, "联机计数器：1");
+  EXPECT_EQ(atFinish[0].rows, 1U);
+  EXPECT_EQ(atFinish[0].lastResult, journal::ChipResult::Passed);
+  EXPECT_EQ(atFinish[1].counter, "联机计数器：2");
+  EXPECT_EQ(atFinish[1].lastResult, journal::ChipResult::Passed);
+
+  // Each row's checksum is the one the log showed for its chip, its number written in.
+  QStringList sums;
+  for (const QString& line : bench.LogSince(mark)) {
+    if (line.startsWith(">主 Flash CheckSum")) sums.append(line.section('=', 1).trimmed());
+  }
+  const auto rows = Rows(path);
+  ASSERT_EQ(rows.size(), 2U);
+  ASSERT_EQ(sums.size(), 2);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(QString::fromStdString(journal::Hex32(rows[i].job.flashChecksum)),
+              sums[static_cast<qsizetype>(i)]);
+    EXPECT_EQ(rows[i].imageSha256.size(), 64U);
+  }
+  EXPECT_NE(rows[0].job.flashChecksum, rows[1].job.flashChecksum);
+  EXPECT_NE(rows[0].imageSha256, rows[1].imageSha256);
+}
+
 // A programmer unplugged in the middle of a chip: the run ends at once and the chip's row says
 // the line dropped, not that the chip failed.
 TEST(WindowJournal, AChipWhoseLineDroppedIsRecordedSo) {
@@ -121,7 +225,7 @@ void ExpectStoppedBeforeTheChip(WindowBench& bench, const int& requests, const c
   const QString text = bench.boxes[0].text;
   EXPECT_TRUE(text.contains(reason)) << text.toStdString();
   EXPECT_TRUE(text.contains("The automatic run stops before this chip.")) << text.toStdString();
-  EXPECT_FALSE(bench.boxes[0].gateHeld);
+  EXPECT_FALSE(bench.boxes[0].paused);
   EXPECT_EQ(bench.job().OperationActive, 0);
   EXPECT_EQ(requests, 0) << "nothing was sent";
 }

@@ -84,7 +84,7 @@ TEST_P(ProjectWithLevel2, AsksBeforeTheRunSendsAnything) {
   if (!byKey) {
     ASSERT_EQ(bench.boxes.size(), 1U);
     EXPECT_EQ(bench.boxes[0].kind, BoxKind::OkCancel);
-    EXPECT_TRUE(bench.boxes[0].gateHeld);
+    EXPECT_TRUE(bench.boxes[0].paused);
     asked = bench.boxes[0].text;
   } else {
     EXPECT_TRUE(cancelIsDefault);

@@ -153,9 +153,9 @@ TEST(WindowProject, TheRelocationQuestionForAMovedObjectFile) {
     ASSERT_EQ(bench.boxes.size(), 1u);
     EXPECT_EQ(bench.boxes[0].kind, BoxKind::YesNo);
     EXPECT_EQ(bench.boxes[0].text, QString::fromUtf8(kRelocate));
-    // The engine holds itself under the question (a project load never runs during an
-    // operation); the window's link gate is for an operation's own questions.
-    EXPECT_FALSE(bench.boxes[0].gateHeld);
+    // The engine pauses under the question and its file dialog (a project load never runs
+    // during an operation, so no run waits for it).
+    EXPECT_TRUE(bench.boxes[0].paused);
     QStringList expectedTitles{"Open Tarkonxx Project File"};
     if (c.yes) expectedTitles << "Load Object File";
     EXPECT_EQ(titles, expectedTitles);

@@ -59,7 +59,7 @@ TEST(WindowCommands, RefusedCommandsAnswerWithTheirBox) {
     EXPECT_EQ(bench.boxes[0].kind, BoxKind::Information);
     EXPECT_EQ(bench.boxes[0].text, QString::fromUtf8(c.box));
     EXPECT_TRUE(bench.boxes[0].timerActive);
-    EXPECT_FALSE(bench.boxes[0].gateHeld);
+    EXPECT_FALSE(bench.boxes[0].paused);
     EXPECT_TRUE(bench.window->timer1().isActive());
     EXPECT_EQ(bench.Log(), before);
     EXPECT_EQ(bench.job().OperationActive, 0);
@@ -189,10 +189,10 @@ TEST(WindowRun, AHangUpRemovesThePort) {
   EXPECT_FALSE(bench.Get("Gauge1")->isEnabled());
 }
 
-// A compare box opens in the middle of a verification, from the event loop; bytes that arrive
-// while it is open wait and reach the engine after it has closed, and the timer does not count
-// under it.
-TEST(WindowGate, HoldsReceivedBytesAndTheTimerWhileABoxIsOpen) {
+// A compare box opens in the middle of a verification, from the event loop; the engine pauses
+// under it: bytes that arrive while it is open wait and reach the engine after it has closed,
+// and the timer does not count under it.
+TEST(WindowQuestion, TheEnginePausesWhileItsBoxIsOpen) {
   WindowBench bench;
   bench.ChooseChip("STM8S105C6", true);
   bench.LoadObjectFile(32 * 1024);
@@ -208,9 +208,8 @@ TEST(WindowGate, HoldsReceivedBytesAndTheTimerWhileABoxIsOpen) {
     rxBeforeBox = bench.job().RxCount;
     const int16_t timeout = bench.job().ReplyTimeout;
     const std::vector<uint8_t> noise{0xC0, 0x01, 0x02};
-    bench.window->gate().Received(noise);
+    bench.engine().SPCommReceiveData(noise);
     EXPECT_EQ(bench.job().RxCount, rxBeforeBox);
-    EXPECT_EQ(bench.window->gate().pending(), 1U);
     QTest::qWait(50);
     EXPECT_EQ(bench.job().ReplyTimeout, timeout);
   };
@@ -220,8 +219,7 @@ TEST(WindowGate, HoldsReceivedBytesAndTheTimerWhileABoxIsOpen) {
   bench.Run();
   ASSERT_EQ(bench.boxes.size(), 1U);
   EXPECT_EQ(bench.boxes[0].kind, BoxKind::Compare);
-  EXPECT_FALSE(bench.boxes[0].timerActive);
-  EXPECT_EQ(bench.window->gate().pending(), 0U);
+  EXPECT_TRUE(bench.boxes[0].paused);
   EXPECT_FALSE(bench.engine().QuestionOpen());
   EXPECT_EQ(bench.engine().outcome(), OperationOutcome::Failed);
   EXPECT_TRUE(bench.window->timer1().isActive());

@@ -1,4 +1,4 @@
-// A presenter that records what the core shows, for tests.
+// A presenter and event sink that records what the core shows and reports, for tests.
 #pragma once
 
 #include <deque>
@@ -9,11 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/EngineEvents.h"
 #include "core/base/Presenter.h"
 
 namespace tarkon::testing {
 
-class RecordingPresenter : public Presenter {
+class RecordingPresenter : public Presenter, public EngineEvents {
  public:
   std::vector<std::string> log;
   std::vector<std::string> information;
@@ -32,6 +33,7 @@ class RecordingPresenter : public Presenter {
   std::vector<ProgrammerLost> losses;
   std::vector<OperationStarted> started;
   std::vector<OperationFinished> finished;
+  std::function<void()> onFinished;  // runs as each finished event arrives
   std::vector<FileReport> filesLoaded;
   std::vector<FileReport> filesRefused;
   // Asked before an automatic run collects its settings; unset: the run goes ahead.
@@ -39,10 +41,12 @@ class RecordingPresenter : public Presenter {
   std::vector<std::string> yesNoQuestions;
   std::deque<bool> yesNoAnswers;  // No when none is queued
   int beeps = 0;
+  // The gauge as the progress events left it.
   int gaugeMaximum = 0;
   int gaugeProgress = 0;
-  GaugeColour gaugeColour = GaugeColour::Blue;
+  bool gaugeFailed = false;
   bool gaugeEnabled = false;
+  std::vector<SerialNumberChanged> serialNumbers;
   std::map<int, std::string> statusPanels;
   std::map<std::string, std::string, std::less<>> texts;
   std::map<std::string, bool, std::less<>> visible;
@@ -82,7 +86,10 @@ class RecordingPresenter : public Presenter {
   }
   void OnProgrammerLost(const ProgrammerLost& event) override { losses.push_back(event); }
   void OnOperationStarted(const OperationStarted& event) override { started.push_back(event); }
-  void OnOperationFinished(const OperationFinished& event) override { finished.push_back(event); }
+  void OnOperationFinished(const OperationFinished& event) override {
+    finished.push_back(event);
+    if (onFinished) onFinished();
+  }
   void OnFileLoaded(const FileReport& event) override { filesLoaded.push_back(event); }
   void OnFileRefused(const FileReport& event) override { filesRefused.push_back(event); }
   bool AskYesNo(std::string_view text) override {
@@ -93,9 +100,14 @@ class RecordingPresenter : public Presenter {
     return answer;
   }
   void Beep() override { ++beeps; }
-  void SetGaugeMaximum(int maximum) override { gaugeMaximum = maximum; }
-  void SetGaugeProgress(int progress) override { gaugeProgress = progress; }
-  void SetGaugeColour(GaugeColour colour) override { gaugeColour = colour; }
+  void OnOperationProgress(const OperationProgress& event) override {
+    gaugeMaximum = event.maximum;
+    gaugeProgress = event.progress;
+    gaugeFailed = event.failed;
+  }
+  void OnSerialNumberChanged(const SerialNumberChanged& event) override {
+    serialNumbers.push_back(event);
+  }
   void SetGaugeEnabled(bool on) override { gaugeEnabled = on; }
   void SetStatusPanel(int panel, std::string_view text) override {
     statusPanels[panel] = std::string(text);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/JournalStatus.h"
-#include "core/base/Format.h"
 #include "core/base/Numbers.h"
+#include "journal/JournalText.h"
 #include "journal/Sha256.h"
 
 namespace tarkon::cli {
@@ -32,8 +32,7 @@ std::string FileSha256(const std::string& path) {
 std::string DescribeDifferences(const std::vector<DataDifference>& differences) {
   std::string text;
   for (const DataDifference& d : differences) {
-    if (!text.empty()) text += ' ';
-    text += Format("0x%08X:%02X/%02X", d.address, d.expected, d.found);
+    journal::AppendDifference(text, d.address, d.expected, d.found);
   }
   return text;
 }
@@ -96,7 +95,7 @@ bool ChipJournal::BeginChip(Session& session) {
     return false;
   }
   m_attempts[&session] = started->id;
-  if (started->serial) engine.controls().SNEdit = Format("0x%08X", *started->serial);
+  if (started->serial) engine.SetSerialNumber(*started->serial);
   return true;
 }
 

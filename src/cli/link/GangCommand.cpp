@@ -193,7 +193,7 @@ ExitStatus RunGang(const CliOptions& options, RunReport& report) {
       }
       if (serials) {
         run.sharedSerial = serials->Take();
-        engine.controls().SNEdit = Format("0x%08X", *run.sharedSerial);
+        engine.SetSerialNumber(*run.sharedSerial);
       }
       if (numbered) run.serial = engine.controls().SNEdit;
       run.refused = session.Begin([&engine] { engine.AutoSpdBtnClick(); });

@@ -9,7 +9,7 @@
 namespace tarkon::cli {
 
 Session::Session(bool progressBar, bool interactive)
-    : m_presenter(progressBar, interactive), m_engine(m_heldLink, m_presenter) {
+    : m_presenter(progressBar, interactive), m_engine(m_heldLink, m_presenter, m_presenter) {
   ConnectToEngine(m_link, m_engine);
   m_presenter.SetAnswerQuestion([this](bool yes) { m_engine.AnswerQuestion(yes); });
   // Connected after the engine's handlers, so these see what the engine made of the event.

@@ -1,7 +1,8 @@
-// What happened, as values: the engine reports each event here as well as in the log, so that a
-// front end decides what to do (an exit status, a tally, a colour) without reading display text,
-// and keeps working when the texts are translated. Every method has a do-nothing default; the
-// Presenter carries this interface, so a front end overrides only the events it uses.
+// What happened, as values: the engine reports each event to its event sink as well as in the
+// log, so that a front end decides what to do (an exit status, a tally, a colour) without reading
+// display text, and keeps working when the texts are translated. The sink is separate from the
+// Presenter, which renders; a front end that has several listeners fans the events out itself.
+// Every method has a do-nothing default, so a listener overrides only the events it uses.
 #pragma once
 
 #include <cstdint>
@@ -33,21 +34,34 @@ struct ProgrammerLost {
   LinkLoss reason = LinkLoss::HungUp;
 };
 
-// An automatic run reports each of its steps as it starts, and finishes once.
+// An automatic run reports each of its steps as it starts, and finishes once. Finished comes
+// last, once the operation's work is done: what it stored, logged and counted (the bytes read,
+// the result line, the next serial number, the online counter) is final by then.
 struct OperationStarted {
-  uint8_t operation = kOpIdle;  // kOp...
+  Operation operation = Operation::Idle;
+  bool automatic = false;  // a step of an automatic run
 };
 
+// Everything the gauge shows: the operation's progress out of its maximum, red once it failed.
 struct OperationProgress {
-  uint8_t operation = kOpIdle;
+  Operation operation = Operation::Idle;
   int progress = 0;
   int maximum = 0;
+  bool failed = false;
 };
 
 struct OperationFinished {
-  uint8_t operation = kOpIdle;
+  Operation operation = Operation::Idle;
   OperationOutcome outcome = OperationOutcome::None;
   uint8_t resultCode = 0;  // the programmer's or the link's code that ended a failure, else 0
+  bool automatic = false;  // the end of an automatic run
+};
+
+// The online serial number (SNEdit) has a new value: the one text it is shown as, in the
+// decimal or hexadecimal form the user chose.
+struct SerialNumberChanged {
+  uint32_t value = 0;
+  std::string text;
 };
 
 // An automatic run's flash image is complete, its serial number written in, and is about to be
@@ -95,6 +109,7 @@ class EngineEvents {
   virtual void OnDataDifference(const DataDifference& event) { (void)event; }
   virtual void OnFileLoaded(const FileReport& event) { (void)event; }
   virtual void OnFileRefused(const FileReport& event) { (void)event; }
+  virtual void OnSerialNumberChanged(const SerialNumberChanged& event) { (void)event; }
   // An operation now owns the job (true) or has ended (false): from its start, its own
   // questions and the link's resynchronisation included, to its end. While it is true every
   // command that changes the job, the chip or the link is refused.

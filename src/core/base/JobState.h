@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/Operation.h"
+
 namespace tarkon {
 
 // 2 MB of flash plus one spare row: STM32F42x/F43x parts with 2048 KB are imaged in full.
@@ -65,8 +67,8 @@ struct JobState {
   // Programmer link and running operation.
   uint8_t DeviceConnected = 0;
   uint8_t OperationActive = 0;
-  uint8_t AutoRunActive = 0;
-  uint8_t OperationCode = 0;
+  uint8_t AutoRunActive = 0;  // the running operation is a step of an automatic run
+  Operation OperationCode = Operation::Download;
   uint8_t OperationPhase = 0;
   int16_t ReplyTimeout = 0;
   uint16_t BlockCount = 0;

@@ -6,19 +6,22 @@
 
 namespace tarkon {
 
-// Operation codes: which reply handler the running operation uses.
-inline constexpr uint8_t kOpDownload = 0;
-inline constexpr uint8_t kOpErase = 3;
-inline constexpr uint8_t kOpBlankCheck = 5;
-inline constexpr uint8_t kOpProgram = 7;
-inline constexpr uint8_t kOpVerify = 9;
-inline constexpr uint8_t kOpReadMemory = 13;
-inline constexpr uint8_t kOpWriteOptions = 19;
-inline constexpr uint8_t kOpReadOptions = 21;
-inline constexpr uint8_t kOpReadChipId = 22;
-inline constexpr uint8_t kOpWriteOtp = 25;
-inline constexpr uint8_t kOpVerifyOtp = 26;
-inline constexpr uint8_t kOpIdle = 48;
+// The operation the engine runs: it picks the reply handler, the result texts and the timeout
+// message. The values are the original operation codes, which the result texts are keyed on.
+enum class Operation : uint8_t {
+  Download = 0,
+  Erase = 3,
+  BlankCheck = 5,
+  Program = 7,
+  Verify = 9,
+  ReadMemory = 13,
+  WriteOptions = 19,
+  ReadOptions = 21,
+  ReadChipId = 22,
+  WriteOtp = 25,
+  VerifyOtp = 26,
+  Idle = 48,  // none: set once a programmer has identified itself
+};
 
 // How the last operation ended, for front ends that report it (exit codes, tallies).
 enum class OperationOutcome { None, Running, Succeeded, Failed, TimedOut };

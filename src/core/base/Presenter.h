@@ -1,7 +1,7 @@
-// Everything the core shows goes through this interface: the log, message boxes, the gauge,
-// the status bar, the views and the controls (named by their object names), and what happened
-// as typed events (EngineEvents, which it carries). Every method has a do-nothing default so
-// that a front end or a test implements only what it shows.
+// Everything the core shows goes through this interface: the log, message boxes, the status
+// bar, the views and the controls (named by their object names). What happened goes to the
+// engine's event sink instead (EngineEvents), the gauge's progress included. Every method has a
+// do-nothing default so that a front end or a test implements only what it shows.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/base/EngineEvents.h"
 #include "core/base/HexView.h"
 
 namespace tarkon {
 
-enum class GaugeColour { Blue, Red };
 enum class HexViewId { Flash, Eep };  // HexViewer, EEPDataView
 enum class OptionPage { Stm8S, Stm8L, Stm32F1, Stm32F2, Stm32L1 };
 
@@ -29,7 +27,7 @@ enum class Question {
   ConfirmPermanentLock,
 };
 
-class Presenter : public EngineEvents {
+class Presenter {
  public:
   virtual ~Presenter() = default;
 
@@ -69,10 +67,7 @@ class Presenter : public EngineEvents {
   // path, or empty when the user cancelled.
   virtual std::string ChooseObjectFile() { return {}; }
 
-  // Gauge1.
-  virtual void SetGaugeMaximum(int maximum) { (void)maximum; }
-  virtual void SetGaugeProgress(int progress) { (void)progress; }
-  virtual void SetGaugeColour(GaugeColour colour) { (void)colour; }
+  // Gauge1 is enabled while a programmer is connected (its progress is an event).
   virtual void SetGaugeEnabled(bool enabled) { (void)enabled; }
 
   // StatusBar1 panels 0 to 3.

@@ -43,13 +43,13 @@ void Engine::StartAutomaticRun() {
   ReportChipImage(numbered);
   m_job.AutoRunActive = 1;
   if (m_job.IsStm32) {
-    m_job.OperationCode = kOpBlankCheck;
+    m_job.OperationCode = Operation::BlankCheck;
     m_job.ReplyTimeout = 1500;
     m_presenter.AppendLog(Tr(">芯片查空......"));
     StartProgress(500);
     SendChipCommand(kCmdChip, kSubBlankCheck);
   } else {
-    m_job.OperationCode = kOpProgram;
+    m_job.OperationCode = Operation::Program;
     m_presenter.AppendLog(Tr(">开始编程 ......"));
     StartProgress(m_job.FlashSizeKB);
     SendProgramStep();
@@ -83,7 +83,8 @@ void Engine::StartDownload() {
     Stm32OptionSums(m_job);
   }
   if (!CollectSettings()) return;
-  m_job.OperationCode = kOpDownload;
+  m_job.OperationCode = Operation::Download;
+  m_job.AutoRunActive = 0;
   m_presenter.AppendLog(Tr(">下载数据......"));
   StartProgress(TransferGaugeMaximum(m_job, m_controls));
   SendDownloadStep();
@@ -93,7 +94,7 @@ void Engine::SpdBtnBlankChkClick() {
   if (!CommandPreconditions(Needs::Chip)) return;
   if (ResyncFirst(&Engine::SpdBtnBlankChkClick)) return;
   if (!CollectSettings()) return;
-  m_job.OperationCode = kOpBlankCheck;
+  m_job.OperationCode = Operation::BlankCheck;
   m_job.ReplyTimeout = static_cast<int16_t>(m_job.FlashSizeKB + 1200);
   m_job.AutoRunActive = 0;
   m_presenter.AppendLog(Tr(">芯片查空......"));
@@ -105,7 +106,7 @@ void Engine::SpdBtnEraseClick() {
   if (!CommandPreconditions(Needs::Chip)) return;
   if (ResyncFirst(&Engine::SpdBtnEraseClick)) return;
   if (!CollectSettings()) return;
-  m_job.OperationCode = kOpErase;
+  m_job.OperationCode = Operation::Erase;
   m_job.ReplyTimeout = static_cast<int16_t>(m_job.FlashSizeKB + 1200);
   m_job.AutoRunActive = 0;
   m_presenter.AppendLog(Tr(">执行芯片擦除......"));
@@ -117,7 +118,7 @@ void Engine::SpdBtnProgClick() {
   if (!CommandPreconditions(Needs::ChipAndData)) return;
   if (ResyncFirst(&Engine::SpdBtnProgClick)) return;
   if (!CollectSettings()) return;
-  m_job.OperationCode = kOpProgram;
+  m_job.OperationCode = Operation::Program;
   m_job.AutoRunActive = 0;
   m_presenter.AppendLog(Tr(">开始芯片编程 ......"));
   StartProgress(m_job.FlashSizeKB);
@@ -129,7 +130,7 @@ void Engine::SpdBtnVerifyClick() {
   if (!CommandPreconditions(Needs::ChipAndData)) return;
   if (ResyncFirst(&Engine::SpdBtnVerifyClick)) return;
   if (m_controls.RadioButtonSTM8x) Stm8OptionSums(m_job, m_controls);
-  m_job.OperationCode = kOpVerify;
+  m_job.OperationCode = Operation::Verify;
   m_job.AutoRunActive = 0;
   m_presenter.AppendLog(Tr(">开始Flash数据校验......"));
   StartProgress(TransferGaugeMaximum(m_job, m_controls));
@@ -140,7 +141,8 @@ void Engine::ReadOptionByte1Click() {
   if (!CommandPreconditions(Needs::Chip)) return;
   if (ResyncFirst(&Engine::ReadOptionByte1Click)) return;
   if (!CollectSettings()) return;
-  m_job.OperationCode = kOpReadOptions;
+  m_job.OperationCode = Operation::ReadOptions;
+  m_job.AutoRunActive = 0;
   m_job.ReplyTimeout = 1000;
   m_presenter.AppendLog(Tr(">读Option Byte ......"));
   StartProgress(500);
@@ -155,7 +157,7 @@ void Engine::SpdBtnWrtOPBClick() {
 void Engine::StartWriteOptionBytes() {
   if (m_controls.RadioButtonSTM8x) Stm8OptionSums(m_job, m_controls);
   if (!CollectSettings()) return;
-  m_job.OperationCode = kOpWriteOptions;
+  m_job.OperationCode = Operation::WriteOptions;
   m_job.ReplyTimeout = 300;
   m_job.AutoRunActive = 0;
   m_presenter.AppendLog(Tr(">写Option Byte ......"));
@@ -168,7 +170,8 @@ void Engine::WriteOTPMemory1Click() {
   if (!CommandPreconditions(Needs::ChipAndData)) return;
   if (ResyncFirst(&Engine::WriteOTPMemory1Click)) return;
   if (!CollectSettings()) return;
-  m_job.OperationCode = kOpWriteOtp;
+  m_job.OperationCode = Operation::WriteOtp;
+  m_job.AutoRunActive = 0;
   m_job.ReplyTimeout = 1000;
   m_presenter.AppendLog(Tr(">编程OTP Memory......"));
   StartProgress(500);
@@ -180,7 +183,7 @@ void Engine::VerifyOTPMemory1Click() {
   if (!CommandPreconditions(Needs::Chip)) return;
   if (ResyncFirst(&Engine::VerifyOTPMemory1Click)) return;
   if (!CollectSettings()) return;
-  m_job.OperationCode = kOpVerifyOtp;
+  m_job.OperationCode = Operation::VerifyOtp;
   m_job.ReplyTimeout = 1000;
   m_job.AutoRunActive = 0;
   m_presenter.AppendLog(Tr(">校验OTP Memory......"));
@@ -192,7 +195,8 @@ void Engine::ReadChipMemory1Click() {
   if (!CommandPreconditions(Needs::Chip)) return;
   if (ResyncFirst(&Engine::ReadChipMemory1Click)) return;
   m_job.OtpLoaded = 0;
-  m_job.OperationCode = kOpReadMemory;
+  m_job.OperationCode = Operation::ReadMemory;
+  m_job.AutoRunActive = 0;
   m_job.ReplyTimeout = 1000;
   StartProgress(m_job.FlashSizeKB);
   m_presenter.AppendLog(Tr(">读取芯片Main Flash......"));
@@ -202,7 +206,8 @@ void Engine::ReadChipMemory1Click() {
 void Engine::ReadSTM32xChipID1Click() {
   if (!CommandPreconditions(Needs::Chip)) return;
   if (ResyncFirst(&Engine::ReadSTM32xChipID1Click)) return;
-  m_job.OperationCode = kOpReadChipId;
+  m_job.OperationCode = Operation::ReadChipId;
+  m_job.AutoRunActive = 0;
   m_job.ReplyTimeout = 1000;
   m_presenter.AppendLog(Tr(">读取芯片......"));
   StartProgress(m_job.FlashSizeKB);

@@ -51,8 +51,8 @@ void Engine::DropLink() {
   m_resyncNeeded = false;
   m_launch = nullptr;
   m_presenter.SetGaugeEnabled(false);
+  m_gaugeFailed = false;
   SetProgress(0);
-  m_presenter.SetGaugeColour(GaugeColour::Blue);
   if (m_link.IsOpen()) m_link.Close();
   m_presenter.SetControlEnabled(control::SpdBtnDev1, false);
   NoteBusy();
@@ -106,7 +106,10 @@ void Engine::SendIdentify() {
 }
 
 void Engine::SPCommReceiveData(std::span<const uint8_t> chunk) {
+  const EntryScope entry(*this);
   if (QuestionOpen()) {
+    // An error held before them ends the operation: nothing after it is a reply.
+    if (m_heldReceiveError) return;
     // Handled after the answer, in the order they came; like the receive buffer, the hold
     // keeps the newest bytes of a peer that floods the line.
     m_heldBytes.insert(m_heldBytes.end(), chunk.begin(), chunk.end());
@@ -150,7 +153,7 @@ uint8_t Engine::HandleIdentifyReply() {
     m_job.DeviceConnected = 0;
     m_presenter.SetControlText(control::InfoPanel, Tr("未找到设备！"));
     m_presenter.AppendLog(Tr("未找到设备!"));
-    m_presenter.OnProgrammerLost({m_job.PortName, LinkLoss::NotOurProgrammer});
+    m_events.OnProgrammerLost({m_job.PortName, LinkLoss::NotOurProgrammer});
     return 0;
   }
   m_job.DeviceConnected = 1;
@@ -159,9 +162,9 @@ uint8_t Engine::HandleIdentifyReply() {
   m_presenter.SetControlEnabled(control::SpdBtnDev1, true);
   m_presenter.SetControlText(control::InfoPanel, name);
   m_presenter.AppendLog(Format(Tr(">找到设备：%s!"), name.c_str()));
-  m_job.OperationCode = kOpIdle;
+  m_job.OperationCode = Operation::Idle;
   ReportProgrammerStatus();
-  m_presenter.OnProgrammerConnected({m_job.PortName, name});
+  m_events.OnProgrammerConnected({m_job.PortName, name});
   return 0;
 }
 
@@ -208,7 +211,8 @@ void Engine::ReportProgrammerStatus() {
 }
 
 void Engine::SPCommRequestHangup() {
-  // What the run was doing ends now: no reply can come any more.
+  const EntryScope entry(*this);
+  // What the run was doing ends now, under its question too: no reply can come any more.
   ProgrammerLost(LinkLoss::HungUp);
   m_link.Close();
   m_job.DeviceConnected = 0;
@@ -231,16 +235,26 @@ void Engine::SPCommRequestHangup() {
 }
 
 void Engine::SPCommReceiveError() {
-  // The operation ends here, and with it any question it asked.
+  const EntryScope entry(*this);
+  if (QuestionOpen()) {
+    // Handled after the answer, behind the bytes that came before it.
+    m_heldReceiveError = true;
+    return;
+  }
+  ReceiveError();
+}
+
+void Engine::ReceiveError() {
+  // The operation ends here.
   m_job.RxCount = 0;
-  AbandonQuestion();
-  const bool running = m_job.OperationActive != 0;
-  m_job.OperationActive = 0;
-  if (running) {
+  if (m_job.OperationActive) {
     // The reply that was due may still come, in part: the line is resynchronised first.
     m_resyncNeeded = true;
+    // It ends without a word in the log or on the gauge: the error is the port's, not the chip's.
+    m_job.OperationActive = 0;
     m_outcome = OperationOutcome::Failed;
-    m_presenter.OnOperationFinished({m_job.OperationCode, m_outcome, 0});
+    m_lastResultCode = 0;
+    QueueFinish();
   }
   NoteBusy();
 }

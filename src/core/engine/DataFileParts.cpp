@@ -116,7 +116,7 @@ FileReport Loaded(Engine& engine, const fs::path& path, const std::vector<FileWa
   LogWarnings(engine, warnings);
   FileReport report{true, path.string(), 0, {}};
   report.warnings = warnings;
-  engine.presenter().OnFileLoaded(report);
+  engine.events().OnFileLoaded(report);
   return report;
 }
 
@@ -126,7 +126,7 @@ void LogWarnings(Engine& engine, const std::vector<FileWarning>& warnings) {
 
 FileReport Refused(Engine& engine, const fs::path& path, std::string reason, uint32_t line) {
   FileReport report{false, path.string(), line, std::move(reason)};
-  engine.presenter().OnFileRefused(report);
+  engine.events().OnFileRefused(report);
   return report;
 }
 

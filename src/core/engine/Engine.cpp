@@ -18,9 +18,10 @@ constexpr const char* kMcuPrompt = "请选择目标MCU的型号...";
 
 }  // namespace
 
-Engine::Engine(Link& link, Presenter& presenter, uint32_t randomSeed)
+Engine::Engine(Link& link, Presenter& presenter, EngineEvents& events, uint32_t randomSeed)
     : m_link(link),
       m_presenter(presenter),
+      m_events(events),
       m_jobStorage(std::make_unique<JobState>()),
       m_job(*m_jobStorage),
       m_filler(randomSeed) {}

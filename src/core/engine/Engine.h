@@ -1,23 +1,25 @@
 // The engine: the one object that owns the job and runs every operation of the system as
 // request and reply. Every input is a method call (a user command, a control change, a chunk
-// of received bytes, a 10 ms tick); every output goes through the Link and the Presenter.
+// of received bytes, a 10 ms tick); every output goes through the Link, the Presenter (what is
+// shown) and the event sink (what happened).
 // Method names follow the window's handlers and routines, so a front end wires each control to
 // the method of the same name.
 //
 // Where the methods live (src/core/engine/):
-//   Engine.cpp               construction, FormShow, ResetJobState, SelectShownRange, window
-//   handlers ChipChange.cpp           family switch, chip choice, MCUNameEditChange, option-page
-//   refreshes OptionPageSetup.cpp      SetupStm8OptionPages, SetupStm32OptionPages Connection.cpp
-//   port list, connection, identification, the receive path Resync.cpp               the link's
-//   resynchronisation after a reply went missing Settings.cpp             the settings controls and
-//   CollectSettings SerialNumber.cpp         the serial-number controls, WriteSerialToImage,
-//   AdvanceSerial Commands.cpp             the operation commands and their preconditions
-//   OperationOwnership.cpp   Busy refusals, Launch, RequestStop, the level-2 consent
-//   OperationProgress.cpp    an operation's start, gauge, end, result line and Timer1Timer
-//   RequestSenders.cpp       the Send... requests and steps
-//   ReplySequencing.cpp      HandleReply, DispatchReply and each operation's reply handler
-//   ReadBack.cpp             comparing and storing what the chip sends back, the views' refresh
-//   Questions.cpp            Ask, AnswerQuestion and the work held while a question is open
+// - Engine.cpp: construction, FormShow, ResetJobState, SelectShownRange, the window's handlers
+// - ChipChange.cpp: family switch, chip choice, MCUNameEditChange, option-page refreshes
+// - OptionPageSetup.cpp: SetupStm8OptionPages, SetupStm32OptionPages
+// - Connection.cpp: port list, connection, identification, the receive path
+// - Resync.cpp: the link's resynchronisation after a reply went missing
+// - Settings.cpp: the settings controls and CollectSettings
+// - SerialNumber.cpp: the serial-number controls, WriteSerialToImage, AdvanceSerial
+// - Commands.cpp: the operation commands and their preconditions
+// - OperationOwnership.cpp: busy refusals, Launch, RequestStop, the level-2 consent
+// - OperationProgress.cpp: an operation's start, gauge, end, result line and Timer1Timer
+// - RequestSenders.cpp: the Send... requests and steps
+// - ReplySequencing.cpp: HandleReply, DispatchReply and each operation's reply handler
+// - ReadBack.cpp: comparing and storing what the chip sends back, the views' refresh
+// - Questions.cpp: Ask, AnswerQuestion and the work held while a question is open
 // The file and project commands are free functions over an Engine (DataFiles.h, ProjectFile.h:
 // FileCommands.cpp, ObjectFileLoad.cpp, AreaFileLoads.cpp, DataFileSaves.cpp, ProjectFile.cpp).
 #pragma once
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "core/base/Controls.h"
+#include "core/base/EngineEvents.h"
 #include "core/base/JobState.h"
 #include "core/base/Language.h"
 #include "core/base/Link.h"
@@ -47,7 +50,7 @@ inline constexpr const char* kBusyRefusal = "操作进行中：结束前不能�
 
 class Engine {
  public:
-  Engine(Link& link, Presenter& presenter, uint32_t randomSeed = 0x1D2C3B4Au);
+  Engine(Link& link, Presenter& presenter, EngineEvents& events, uint32_t randomSeed = 0x1D2C3B4Au);
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -56,6 +59,7 @@ class Engine {
   Controls& controls() { return m_controls; }
   const Controls& controls() const { return m_controls; }
   Presenter& presenter() { return m_presenter; }
+  EngineEvents& events() { return m_events; }
   Link& link() { return m_link; }
 
   // The language of every text the engine shows from now on (log lines, messages, status
@@ -148,6 +152,10 @@ class Engine {
   void WriteSerialToImage(uint8_t isStm32);
   void ReportChipImage(bool numbered);
   void AdvanceSerial();
+  // Puts an online serial number into SNEdit, in the form the decimal setting asks for, and
+  // reports it: a front end that hands out the numbers itself (a journal, a gang run) calls it
+  // before the run collects its settings.
+  void SetSerialNumber(uint32_t value);
 
   // ---- Requests (core/link builds each from the job into TxFrame; these write it) ----
   void SendChipCommand(uint8_t code, uint16_t argument);
@@ -161,22 +169,25 @@ class Engine {
   void SendDownloadStep();
   void SendProgramStep();
 
-  // ---- Questions ----
+  // ---- Questions: the engine's one pause ----
   // The answer to the open question (Presenter::AskQuestion); ignored when none is open. The
-  // held operation goes on from where it stopped, and bytes received meanwhile are handled.
+  // held operation goes on from where it stopped, and what the line delivered meanwhile is
+  // handled in order.
   void AnswerQuestion(bool yes);
-  // True while a question is open: the operation waits, received bytes are held, the reply
-  // timeout does not count and no operation command starts.
+  // True while a question is open: the operation waits, received bytes and receive errors are
+  // held, the 10 ms ticks do nothing (the reply timeout does not count) and no operation
+  // command starts. A hang-up is never held: it ends the run and withdraws the question.
   bool QuestionOpen() const { return m_openQuestion.has_value() || m_synchronousQuestions > 0; }
 
-  // Holds the engine as for an open question while a caller asks one that is answered before
-  // it returns (the project loader's relocation question and its file dialog, whose nested
-  // event loop would otherwise let the timer and received bytes run on). Held work goes on
-  // when the last hold ends.
+  // Pauses the engine as for an open question while a caller asks one that is answered before
+  // it returns (the project loader's relocation question and its file dialog, a level-2 warning
+  // on an option page: their nested event loop would otherwise let the timer and received bytes
+  // run on). Held work goes on when the last hold ends.
   class QuestionHold {
    public:
     explicit QuestionHold(Engine& engine) : m_engine(engine) { ++m_engine.m_synchronousQuestions; }
     ~QuestionHold() {
+      const EntryScope entry(m_engine);
       --m_engine.m_synchronousQuestions;
       m_engine.ReleaseHeldWork();
     }
@@ -216,6 +227,25 @@ class Engine {
   int gaugeProgress() const { return m_gaugeProgress; }
 
  private:
+  // Every input that can end an operation runs inside one: the finished event of an operation
+  // that ended during the call is sent when the outermost call returns, after the work that
+  // followed the end (storing a read, the result line) is done.
+  class EntryScope {
+   public:
+    explicit EntryScope(Engine& engine) : m_engine(engine) { ++m_engine.m_entryDepth; }
+    ~EntryScope() {
+      if (--m_engine.m_entryDepth == 0) m_engine.SendPendingFinish();
+    }
+    EntryScope(const EntryScope&) = delete;
+    EntryScope& operator=(const EntryScope&) = delete;
+
+   private:
+    Engine& m_engine;
+  };
+  // The finished event of the operation that has just ended, sent when the input's call ends.
+  void QueueFinish();
+  void SendPendingFinish();
+
   // Receive path and reply sequencing.
   void DropLink();
   uint8_t HandleIdentifyReply();
@@ -229,6 +259,7 @@ class Engine {
   // question opens.
   void ReceiveBytes(std::span<const uint8_t> chunk);
   void HandleReceived();
+  void ReceiveError();
   // Asks a question (the answer may come from inside the call) and goes on after the answer.
   void Ask(Question question, const std::string& text);
   void ContinueAfterAnswer(Question question, bool yes);
@@ -311,6 +342,7 @@ class Engine {
 
   Link& m_link;
   Presenter& m_presenter;
+  EngineEvents& m_events;
   // The job, with its 2 MB image, is allocated once on the heap so that an Engine fits any
   // stack; m_job names it for the engine's own code.
   std::unique_ptr<JobState> m_jobStorage;
@@ -322,13 +354,15 @@ class Engine {
   uint16_t m_replyLength = 0;  // decoded length of the reply in TxPacket
   int m_gaugeMaximum = 100;
   int m_gaugeProgress = 0;
-  FillerBytes m_filler;  // the configuration block's filler bytes
+  bool m_gaugeFailed = false;  // the gauge shows the last operation's failure in red
+  FillerBytes m_filler;        // the configuration block's filler bytes
   OperationOutcome m_outcome = OperationOutcome::None;
   uint8_t m_lastResultCode = 0;
   Language m_language = Language::Chinese;
 
   // The open question, an answer given from inside AskQuestion, the differences still to be
-  // shown and the bytes received while a question was open.
+  // shown and what the line delivered while a question was open: the bytes, and a receive
+  // error behind them (what comes after an error belongs to no request and goes).
   struct PendingDifference {
     DataDifference difference;
     std::string text;
@@ -339,6 +373,10 @@ class Engine {
   int m_synchronousQuestions = 0;
   std::deque<PendingDifference> m_differences;
   std::vector<uint8_t> m_heldBytes;
+  bool m_heldReceiveError = false;
+
+  int m_entryDepth = 0;
+  std::optional<OperationFinished> m_pendingFinish;
 
   // An operation ended without its reply: a late reply may still be on its way.
   bool m_resyncNeeded = false;

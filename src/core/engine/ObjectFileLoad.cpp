@@ -219,7 +219,7 @@ FileReport LoadObjectFile(Engine& engine, const fs::path& path) {
       report.outsideBytes += outside.bytes;
     }
   }
-  engine.presenter().OnFileLoaded(report);
+  engine.events().OnFileLoaded(report);
   return report;
 }
 

@@ -9,11 +9,13 @@
 namespace tarkon {
 
 void Engine::NoteBusy() {
+  // An operation's end is told by its finished event first; that event notes the change.
+  if (m_pendingFinish) return;
   const bool busy = Busy();
   if (busy == m_busyShown) return;
   m_busyShown = busy;
   if (!busy) m_stopRequested = false;
-  m_presenter.OnBusyChanged(busy);
+  m_events.OnBusyChanged(busy);
 }
 
 bool Engine::RefuseWhileBusy() {
@@ -24,6 +26,7 @@ bool Engine::RefuseWhileBusy() {
 
 void Engine::RequestStop() {
   if (!Busy()) return;
+  const EntryScope entry(*this);
   m_stopRequested = true;
   if (m_resync != Resync::Idle) {
     // Nothing of the operation has been sent yet; the link still needs its marker.

@@ -14,21 +14,23 @@ namespace tarkon {
 
 void Engine::SetGaugeMaximum(int maximum) {
   m_gaugeMaximum = maximum;
-  m_presenter.SetGaugeMaximum(maximum);
-  if (m_gaugeProgress > maximum) SetProgress(maximum);
+  SetProgress(m_gaugeProgress);
 }
 
 void Engine::SetProgress(int progress) {
   m_gaugeProgress = std::clamp(progress, 0, std::max(m_gaugeMaximum, 0));
-  m_presenter.SetGaugeProgress(m_gaugeProgress);
-  m_presenter.OnOperationProgress({m_job.OperationCode, m_gaugeProgress, m_gaugeMaximum});
+  m_events.OnOperationProgress(
+      {m_job.OperationCode, m_gaugeProgress, m_gaugeMaximum, m_gaugeFailed});
 }
 
 void Engine::StartProgress(uint16_t maximum) {
+  // An operation that ended in this call is reported before the next one starts.
+  SendPendingFinish();
   m_job.OperationPhase = 0;
   m_job.BlockIndex = 0;
   m_job.RxCount = 0;
   m_heldBytes.clear();
+  m_heldReceiveError = false;
   m_job.OperationActive = 1;
   NoteBusy();
   // Never more blocks than the family's largest chip has, whatever the job says: a size no
@@ -37,11 +39,11 @@ void Engine::StartProgress(uint16_t maximum) {
       m_job.FlashSizeKB, CatalogueRanges(m_job.IsStm32 ? kFamilyStm32 : kFamilyStm8).flashMaxKB);
   m_outcome = OperationOutcome::Running;
   m_lastResultCode = 0;
-  m_presenter.OnOperationStarted({m_job.OperationCode});
+  m_gaugeFailed = false;
+  m_events.OnOperationStarted({m_job.OperationCode, m_job.AutoRunActive != 0});
   SetProgress(5);
   m_presenter.ShowPage(control::ChipSett);
   SetGaugeMaximum(maximum);
-  m_presenter.SetGaugeColour(GaugeColour::Blue);
 }
 
 void Engine::EndOperation(bool failed) {
@@ -52,15 +54,28 @@ void Engine::EndOperationAs(OperationOutcome outcome) {
   const bool failed = outcome != OperationOutcome::Succeeded;
   m_job.OperationActive = 0;
   m_outcome = outcome;
-  if (failed) {
-    m_presenter.SetGaugeColour(GaugeColour::Red);
-  } else {
-    m_presenter.SetGaugeColour(GaugeColour::Blue);
-    if (m_job.OperationCode == kOpDownload) m_presenter.AppendLog(Tr(">下载操作成功！"));
+  if (!failed && m_job.OperationCode == Operation::Download) {
+    m_presenter.AppendLog(Tr(">下载操作成功！"));
   }
+  m_gaugeFailed = failed;
   SetProgress(m_gaugeMaximum);
-  m_presenter.OnOperationFinished(
-      {m_job.OperationCode, m_outcome, failed ? m_lastResultCode : uint8_t{0}});
+  QueueFinish();
+}
+
+void Engine::QueueFinish() {
+  const bool failed = m_outcome != OperationOutcome::Succeeded;
+  m_pendingFinish =
+      OperationFinished{m_job.OperationCode, m_outcome, failed ? m_lastResultCode : uint8_t{0},
+                        m_job.AutoRunActive != 0};
+  // Outside an input's call (a test driving the engine directly) there is no later moment.
+  if (m_entryDepth == 0) SendPendingFinish();
+}
+
+void Engine::SendPendingFinish() {
+  if (!m_pendingFinish) return;
+  const OperationFinished finished = *m_pendingFinish;
+  m_pendingFinish.reset();
+  m_events.OnOperationFinished(finished);
   NoteBusy();
 }
 
@@ -78,6 +93,9 @@ void Engine::Fail(uint8_t code) {
 }
 
 void Engine::Timer1Timer() {
+  const EntryScope entry(*this);
+  // An open question holds the operation: its time does not count.
+  if (QuestionOpen()) return;
   if (m_resync != Resync::Idle) {
     if (--m_resyncTicks <= 0) {
       m_link.Close();
@@ -88,17 +106,16 @@ void Engine::Timer1Timer() {
     }
     return;
   }
-  // An open question holds the operation: its time does not count.
-  if (!m_job.OperationActive || QuestionOpen()) return;
-  const uint8_t code = m_job.OperationCode;
-  if (code == kOpErase || code == kOpBlankCheck || code == kOpWriteOptions ||
-      code == kOpReadOptions) {
+  if (!m_job.OperationActive) return;
+  const Operation code = m_job.OperationCode;
+  if (code == Operation::Erase || code == Operation::BlankCheck ||
+      code == Operation::WriteOptions || code == Operation::ReadOptions) {
     SetProgress(m_gaugeProgress + 1);
   }
   --m_job.ReplyTimeout;
   if (m_job.ReplyTimeout <= 0) {
-    m_presenter.AppendLog(code == kOpDownload ? Tr(">编程器1 ：操作超时！")
-                                              : Tr(">芯片 ：操作超时！"));
+    m_presenter.AppendLog(code == Operation::Download ? Tr(">编程器1 ：操作超时！")
+                                                      : Tr(">芯片 ：操作超时！"));
     // The reply may still come: the next operation resynchronises the line first.
     m_resyncNeeded = true;
     EndOperationAs(OperationOutcome::TimedOut);

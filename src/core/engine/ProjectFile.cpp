@@ -398,7 +398,7 @@ FileReport LoadProjectFile(Engine& engine, const fs::path& path) {
   Presenter& presenter = engine.presenter();
   const auto refuse = [&](std::string reason, uint32_t line) {
     FileReport report{false, path.string(), line, std::move(reason)};
-    presenter.OnFileRefused(report);
+    engine.events().OnFileRefused(report);
     return report;
   };
   if (engine.RefuseWhileBusy()) return refuse(engine.Tr(kBusyRefusal), 0);
@@ -424,7 +424,7 @@ FileReport LoadProjectFile(Engine& engine, const fs::path& path) {
   engine.NoteProjectLoaded();
   if (!ApplyProject(engine, lines)) return refuse(lines.reason(), lines.reasonLine());
   FileReport report{true, path.string(), 0, {}};
-  presenter.OnFileLoaded(report);
+  engine.events().OnFileLoaded(report);
   return report;
 }
 

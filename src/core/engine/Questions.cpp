@@ -9,7 +9,7 @@ namespace tarkon {
 void Engine::AskNextDifference() {
   const PendingDifference next = m_differences.front();
   m_differences.pop_front();
-  m_presenter.OnDataDifference(next.difference);
+  m_events.OnDataDifference(next.difference);
   Ask(Question::ShowNextDifference, next.text);
 }
 
@@ -29,6 +29,7 @@ void Engine::Ask(Question question, const std::string& text) {
 
 void Engine::AnswerQuestion(bool yes) {
   if (!m_openQuestion) return;
+  const EntryScope entry(*this);
   if (m_asking) {
     // Answered from inside AskQuestion: Ask goes on once the presenter has returned.
     m_earlyAnswer = yes;
@@ -66,6 +67,7 @@ void Engine::AbandonQuestion() {
   m_openQuestion.reset();
   m_differences.clear();
   m_heldBytes.clear();
+  m_heldReceiveError = false;
 }
 
 void Engine::ReleaseHeldWork() {
@@ -76,6 +78,11 @@ void Engine::ReleaseHeldWork() {
     HandleReceived();
   } else {
     ReceiveBytes(held);
+  }
+  // A question opened by those bytes holds the error behind them again.
+  if (m_heldReceiveError && !QuestionOpen()) {
+    m_heldReceiveError = false;
+    ReceiveError();
   }
 }
 

@@ -75,37 +75,37 @@ uint8_t Engine::HandleReply() {
 
 void Engine::DispatchReply(uint8_t code) {
   switch (m_job.OperationCode) {
-    case kOpDownload:
+    case Operation::Download:
       DownloadReply(code);
       break;
-    case kOpErase:
+    case Operation::Erase:
       EraseReply(code);
       break;
-    case kOpBlankCheck:
+    case Operation::BlankCheck:
       BlankCheckReply(code);
       break;
-    case kOpProgram:
+    case Operation::Program:
       ProgramReply(code);
       break;
-    case kOpVerify:
+    case Operation::Verify:
       VerifyReply(code);
       break;
-    case kOpReadMemory:
+    case Operation::ReadMemory:
       ReadReply(code);
       break;
-    case kOpWriteOptions:
+    case Operation::WriteOptions:
       WriteOptionReply(code);
       break;
-    case kOpReadOptions:
+    case Operation::ReadOptions:
       ReadOptionReply(code);
       break;
-    case kOpReadChipId:
+    case Operation::ReadChipId:
       ChipIdReply(code);
       break;
-    case kOpWriteOtp:
+    case Operation::WriteOtp:
       WriteOtpReply(code);
       break;
-    case kOpVerifyOtp:
+    case Operation::VerifyOtp:
       CompareOtp(code);
       break;
     default:
@@ -118,27 +118,27 @@ void Engine::DispatchReply(uint8_t code) {
 // ---- Steps chained during an automatic run ----
 
 void Engine::ChainErase() {
-  m_job.OperationCode = kOpErase;
+  m_job.OperationCode = Operation::Erase;
   m_job.ReplyTimeout = 1000;
   StartProgress(500);
   SendChipCommand(kCmdChip, kSubErase);
 }
 
 void Engine::ChainProgram() {
-  m_job.OperationCode = kOpProgram;
+  m_job.OperationCode = Operation::Program;
   StartProgress(m_job.FlashSizeKB);
   SendProgramStep();
 }
 
 void Engine::ChainVerify() {
-  m_job.OperationCode = kOpVerify;
+  m_job.OperationCode = Operation::Verify;
   StartProgress(m_job.FlashSizeKB);
   SendReadStep();
 }
 
 void Engine::ChainWriteOptions() {
   m_presenter.AppendLog(Tr(">芯片 ：写Option Byte......"));
-  m_job.OperationCode = kOpWriteOptions;
+  m_job.OperationCode = Operation::WriteOptions;
   m_job.ReplyTimeout = 300;
   StartProgress(500);
   SendOptionBytes();
@@ -321,7 +321,6 @@ void Engine::ReadReply(uint8_t code) {
 void Engine::WriteOptionReply(uint8_t code) {
   if (!IsSuccessResult(code)) return Fail(code);
   m_presenter.AppendLog(Tr(">芯片 ：写Option Byte操作成功！"));
-  // The run's own work is done before it reports its end.
   if (m_job.AutoRunActive) {
     AdvanceSerial();
     ++m_job.OnlineCount;
@@ -336,6 +335,9 @@ void Engine::ReadOptionReply(uint8_t code) {
   if (!ReplyCarries(OptionReadBackLength(m_job, stm8))) return;
   EndOperation(false);
   StoreOptionReadBack(m_job, stm8, ReplyPayload(), m_presenter);
+  // The page's fields (the STM8S keys among them) show the bytes now in the image, which a
+  // download or a write takes back from them.
+  if (stm8) RefreshStm8OptionPage();
   ShowOptionByte1Click();
 }
 

@@ -24,6 +24,7 @@ void Engine::StartResync() {
   m_resyncDiscardedBytes = m_job.RxCount + m_heldBytes.size();
   m_job.RxCount = 0;
   m_heldBytes.clear();
+  m_heldReceiveError = false;
   SendIdentify();
   NoteBusy();
 }
@@ -67,7 +68,7 @@ void Engine::ProgrammerLost(LinkLoss reason) {
   m_presenter.ShowStatusMessage(line + 1);
   m_presenter.SetControlText(control::InfoPanel, Tr("未找到设备！"));
   // Reported before the run's end, so that a listener records the chip as lost with the line.
-  m_presenter.OnProgrammerLost({m_job.PortName, reason});
+  m_events.OnProgrammerLost({m_job.PortName, reason});
   if (ran) {
     m_lastResultCode = 0;
     EndOperationAs(OperationOutcome::Failed);

@@ -39,8 +39,13 @@ void Engine::ChkBoxSNDPClick() {
     m_presenter.ShowInformation(NotAnIntegerMessage(m_controls.SNEdit));
     return;
   }
-  m_controls.SNEdit = SerialText(static_cast<uint32_t>(*value), m_controls.ChkBoxSNDP);
+  SetSerialNumber(static_cast<uint32_t>(*value));
+}
+
+void Engine::SetSerialNumber(uint32_t value) {
+  m_controls.SNEdit = SerialText(value, m_controls.ChkBoxSNDP);
   m_presenter.SetControlText(control::SNEdit, m_controls.SNEdit);
+  m_events.OnSerialNumberChanged({value, m_controls.SNEdit});
 }
 
 void Engine::WriteSerialToImage(uint8_t isStm32) {
@@ -76,14 +81,13 @@ void Engine::ReportChipImage(bool numbered) {
         std::span<const uint8_t>(m_job.MainImage)
             .subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
   }
-  m_presenter.OnChipImageReady(image);
+  m_events.OnChipImageReady(image);
 }
 
 void Engine::AdvanceSerial() {
   if (!(m_controls.ChkBoxPCSN && m_controls.CheckBoxSN)) return;
   m_job.SnValue += m_job.SnIncrement;
-  m_controls.SNEdit = SerialText(m_job.SnValue, m_controls.ChkBoxSNDP);
-  m_presenter.SetControlText(control::SNEdit, m_controls.SNEdit);
+  SetSerialNumber(m_job.SnValue);
 }
 
 }  // namespace tarkon

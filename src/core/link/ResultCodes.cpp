@@ -43,8 +43,8 @@ std::string ResultText(uint8_t code, Language language) {
   return Format(Translate(language, "操作失败！错误代码: 0%u！"), unsigned{code});
 }
 
-std::string ResultLine(uint8_t code, uint8_t operationCode, Language language) {
-  return Translate(language, operationCode == 0 ? ">编程器 ：" : ">芯片 ：") +
+std::string ResultLine(uint8_t code, Operation operation, Language language) {
+  return Translate(language, operation == Operation::Download ? ">编程器 ：" : ">芯片 ：") +
          ResultText(code, language);
 }
 

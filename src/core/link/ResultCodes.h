@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/base/Language.h"
+#include "core/base/Operation.h"
 
 namespace tarkon {
 
@@ -32,8 +33,7 @@ inline constexpr uint8_t kResultOutOfRange = 85;
 // number behind a literal 0 ("操作失败！错误代码: 032！").
 std::string ResultText(uint8_t code, Language language = Language::Chinese);
 
-// The log line for a failed step: the programmer's prefix for a download (operation code 0),
-// the chip's otherwise.
-std::string ResultLine(uint8_t code, uint8_t operationCode, Language language = Language::Chinese);
+// The log line for a failed step: the programmer's prefix for a download, the chip's otherwise.
+std::string ResultLine(uint8_t code, Operation operation, Language language = Language::Chinese);
 
 }  // namespace tarkon

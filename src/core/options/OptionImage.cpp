@@ -101,7 +101,7 @@ bool StoreOptionReadBack(JobState& job, bool stm8Family, std::span<const uint8_t
   const ChipLine chipLine = LineOf(!stm8Family, job.SeriesCode);
   bool complete = true;
   if (stm8Family) {
-    // The STM8 pages are not redrawn here: the reply shows in the log line only.
+    // The STM8 pages are redrawn by the engine once the bytes are stored.
     complete = HasStm8SPage(chipLine) ? CopyFromPayload(image, payload, 0, 127)
                                       : CopyFromPayload(image, payload, 0, 14);
   } else if (chipLine == ChipLine::Stm32F2F4) {

@@ -5,16 +5,19 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSerialPortInfo>
 #include <QStatusBar>
 #include <QTimer>
 
 #include "core/base/ControlNames.h"
-#include "core/base/Format.h"
 #include "core/base/Numbers.h"
 #include "core/engine/Engine.h"
+#include "gui/EngineSignals.h"
 #include "gui/WindowPresenter.h"
 #include "gui/WindowSettings.h"
 #include "gui/files/FileDialogs.h"
+#include "journal/JournalText.h"
+#include "journal/Sha256.h"
 
 namespace tarkon {
 namespace {
@@ -36,8 +39,8 @@ FileDialogSetup JournalDialog() {
 
 }  // namespace
 
-WindowJournal::WindowJournal(QMainWindow& window, Engine& engine, WindowPresenter& presenter,
-                             QString settingsFile)
+WindowJournal::WindowJournal(QMainWindow& window, Engine& engine, EngineSignals& events,
+                             WindowPresenter& presenter, QString settingsFile)
     : QObject(&window),
       m_window(window),
       m_engine(engine),
@@ -65,6 +68,17 @@ WindowJournal::WindowJournal(QMainWindow& window, Engine& engine, WindowPresente
   m_countLabel->setFrameShape(QFrame::StyledPanel);
   m_countLabel->setFrameShadow(QFrame::Sunken);
   statusBar->addWidget(m_countLabel);
+  connect(&events, &EngineSignals::programmerConnected, this,
+          [this](const ProgrammerConnected& event) { m_programmer = event.model; });
+  connect(&events, &EngineSignals::programmerLost, this, [this] {
+    if (m_attempt && m_attemptStarted) m_lineDropped = true;
+  });
+  connect(&events, &EngineSignals::operationStarted, this, &WindowJournal::OperationStarted);
+  connect(&events, &EngineSignals::operationFinished, this, &WindowJournal::OperationFinished);
+  connect(&events, &EngineSignals::chipImageReady, this, &WindowJournal::ChipImageReady);
+  connect(&events, &EngineSignals::dataDifference, this, [this](const DataDifference& event) {
+    if (m_attempt) m_differences.push_back(event);
+  });
   // A journal set in an earlier run is recorded into again. One that cannot be opened now
   // stays set: the next automatic run says why and does not start.
   SetJournal(OpenWindowSettings(m_settingsFile)->value(kKeyJournal).toString());
@@ -158,6 +172,9 @@ bool WindowJournal::AutomaticRunStarting() {
         QFileInfo(QString::fromStdString(controls.ObjectFilePath)).fileName().toStdString();
     start.flashChecksum = m_engine.job().FlashSum;
     start.eepromChecksum = m_engine.job().EepSum;
+    // Tells two programmers of one model apart (a pseudo-terminal has none).
+    start.programmerSerial =
+        QSerialPortInfo(QString::fromStdString(start.port)).serialNumber().toStdString();
     started = m_journal->BeginChip(start, numbered, error);
   }
   if (!started) {
@@ -169,41 +186,36 @@ bool WindowJournal::AutomaticRunStarting() {
   m_attempt = started->id;
   m_attemptStarted = false;
   m_lineDropped = false;
-  if (started->serial) {
-    controls.SNEdit =
-        controls.ChkBoxSNDP ? Format("%u", *started->serial) : Format("0x%08X", *started->serial);
-    m_presenter.SetControlText(control::SNEdit, controls.SNEdit);
-  }
+  m_imageChecksum.reset();
+  m_imageSha256.clear();
+  m_differences.clear();
+  if (started->serial) m_engine.SetSerialNumber(*started->serial);
   return true;
 }
 
-void WindowJournal::OnProgrammerConnected(const ProgrammerConnected& event) {
-  m_programmer = event.model;
-}
-
-void WindowJournal::OnProgrammerLost(const ProgrammerLost& event) {
-  (void)event;
-  if (m_attempt && m_attemptStarted) m_lineDropped = true;
-}
-
-void WindowJournal::OnOperationStarted(const OperationStarted& event) {
-  (void)event;
+void WindowJournal::OperationStarted(const tarkon::OperationStarted& event) {
   if (!m_attempt || m_attemptStarted) return;
-  if (m_engine.job().AutoRunActive != 0) {
+  if (event.automatic) {
     m_attemptStarted = true;
   } else {
-    FinishAttempt(journal::ChipResult::Failed, 0);  // the reserved chip's run never came
+    FinishAttempt(journal::ChipResult::Failed);  // the reserved chip's run never came
   }
 }
 
-void WindowJournal::OnOperationFinished(const OperationFinished& event) {
+void WindowJournal::ChipImageReady(const tarkon::ChipImageReady& event) {
+  // What this chip is sent, its number written in: the start's checksum is the file's.
+  m_imageChecksum = event.flashSum;
+  m_imageSha256 = journal::Sha256Hex(event.flash);
+}
+
+void WindowJournal::OperationFinished(const tarkon::OperationFinished& event) {
   if (!m_attempt || !m_attemptStarted) return;
   if (m_lineDropped) {
-    FinishAttempt(journal::ChipResult::LineDropped, 0);
+    FinishAttempt(journal::ChipResult::LineDropped);
   } else if (event.outcome == OperationOutcome::Succeeded) {
-    FinishAttempt(journal::ChipResult::Passed, 0);
+    FinishAttempt(journal::ChipResult::Passed);
   } else if (event.outcome == OperationOutcome::TimedOut) {
-    FinishAttempt(journal::ChipResult::TimedOut, 0);
+    FinishAttempt(journal::ChipResult::TimedOut);
   } else {
     FinishAttempt(journal::ChipResult::Failed, event.resultCode);
   }
@@ -213,8 +225,19 @@ void WindowJournal::FinishAttempt(journal::ChipResult result, int resultCode) {
   const int64_t id = *m_attempt;
   m_attempt.reset();
   m_attemptStarted = false;
+  journal::ChipEnd end;
+  end.result = result;
+  end.resultCode = resultCode;
+  end.flashChecksum = m_imageChecksum;
+  end.imageSha256 = m_imageSha256;
+  if (!m_differences.empty()) {
+    end.verifyAddress = m_differences.front().address;
+    for (const DataDifference& d : m_differences) {
+      journal::AppendDifference(end.verifyDifferences, d.address, d.expected, d.found);
+    }
+  }
   std::string error;
-  if (m_journal && m_journal->FinishChip(id, result, resultCode, error)) {
+  if (m_journal && m_journal->FinishChip(id, end, error)) {
     ShowCount();
     return;
   }

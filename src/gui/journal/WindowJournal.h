@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/base/EngineEvents.h"
 #include "journal/ProductionJournal.h"
@@ -21,14 +22,16 @@ class QMainWindow;
 namespace tarkon {
 
 class Engine;
+class EngineSignals;
 class WindowPresenter;
 
-class WindowJournal : public QObject, public EngineEvents {
+class WindowJournal : public QObject {
   Q_OBJECT
 
  public:
-  WindowJournal(QMainWindow& window, Engine& engine, WindowPresenter& presenter,
-                QString settingsFile);
+  // Listens to the engine's events: a row describes its chip from what the engine reported.
+  WindowJournal(QMainWindow& window, Engine& engine, EngineSignals& events,
+                WindowPresenter& presenter, QString settingsFile);
   ~WindowJournal() override;
 
   // The File menu's two items: a file dialog for the journal, and the end of recording.
@@ -41,17 +44,14 @@ class WindowJournal : public QObject, public EngineEvents {
   // after a box that says why: the run must not start.
   bool AutomaticRunStarting();
 
-  // EngineEvents, passed on by the presenter.
-  void OnProgrammerConnected(const ProgrammerConnected& event) override;
-  void OnProgrammerLost(const ProgrammerLost& event) override;
-  void OnOperationStarted(const OperationStarted& event) override;
-  void OnOperationFinished(const OperationFinished& event) override;
-
  private:
+  void OperationStarted(const tarkon::OperationStarted& event);
+  void OperationFinished(const tarkon::OperationFinished& event);
+  void ChipImageReady(const tarkon::ChipImageReady& event);
   void SetJournal(const QString& path);
   bool OpenJournal(std::string& error);
   bool SettleSequence(std::string& error);
-  void FinishAttempt(journal::ChipResult result, int resultCode);
+  void FinishAttempt(journal::ChipResult result, int resultCode = 0);
   bool RunUnderWay() const;
   void ShowCount();
 
@@ -67,6 +67,11 @@ class WindowJournal : public QObject, public EngineEvents {
   std::optional<int64_t> m_attempt;  // the chip whose number is reserved
   bool m_attemptStarted = false;
   bool m_lineDropped = false;
+  // What the engine reported of the chip under way: its image and the differences its
+  // verification saw.
+  std::optional<uint32_t> m_imageChecksum;
+  std::string m_imageSha256;
+  std::vector<DataDifference> m_differences;
 };
 
 }  // namespace tarkon

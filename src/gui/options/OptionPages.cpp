@@ -1,12 +1,12 @@
 #include "gui/options/OptionPages.h"
 
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/base/ControlNames.h"
 #include "core/engine/Engine.h"
 #include "core/options/OptionMarks.h"
+#include "gui/EngineSignals.h"
 #include "gui/WindowPresenter.h"
 #include "gui/options/Stm32F1OptionForm.h"
 #include "gui/options/Stm32F2OptionForm.h"
@@ -34,7 +34,8 @@ void PutIntoTab(QWidget& window, const char* tab, QWidget* form) {
 
 }  // namespace
 
-OptionPages::OptionPages(QWidget& window, Engine& engine, WindowPresenter& presenter)
+OptionPages::OptionPages(QWidget& window, Engine& engine, EngineSignals& events,
+                         WindowPresenter& presenter)
     : QObject(&window), m_engine(engine) {
   m_forms = {new Stm8SOptionForm(engine, presenter, m_chip),
              new Stm8LOptionForm(engine, presenter, m_chip),
@@ -47,11 +48,14 @@ OptionPages::OptionPages(QWidget& window, Engine& engine, WindowPresenter& prese
   PutIntoTab(window, control::TabSheetOpt32F2xx, m_forms[3]);
   PutIntoTab(window, control::TabSheetOpt32L15xx, m_forms[4]);
 
-  presenter.SetOptionPageHandler([this](OptionPage page) { Form(page).Refreshed(); });
-  presenter.SetOperationFinishedHandler([this](const OperationFinished& event) {
-    if (event.operation != kOpReadOptions || event.outcome != OperationOutcome::Succeeded) return;
-    // The reply handler ends the operation before it stores the bytes: take them once it has.
-    QTimer::singleShot(0, this, [this] { OptionBytesRead(); });
+  presenter.SetOptionPageHandler([this](OptionPage page) {
+    m_shown = page;
+    Form(page).Refreshed();
+  });
+  connect(&events, &EngineSignals::operationFinished, this, [this](const OperationFinished& event) {
+    if (event.operation == Operation::ReadOptions && event.outcome == OperationOutcome::Succeeded) {
+      OptionBytesRead();
+    }
   });
 }
 
@@ -64,12 +68,8 @@ void OptionPages::OptionBytesRead() {
   m_chip.chipIndex = job.ChipIndex;
   m_chip.bytes = job.OptionImage;
   m_chip.read = OptionReadBackBytes(job, stm8);
-  // The STM8 pages show the bytes read too (the STM32 pages were refreshed by the read).
-  if (stm8) {
-    m_engine.RefreshStm8OptionPage();
-  } else {
-    m_engine.RefreshStm32OptionPage();
-  }
+  // The engine has shown the bytes read; the page marks later edits against them.
+  Form(m_shown).Refreshed();
 }
 
 }  // namespace tarkon

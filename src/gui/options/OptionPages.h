@@ -12,6 +12,7 @@
 namespace tarkon {
 
 class Engine;
+class EngineSignals;
 class WindowPresenter;
 
 class OptionPages : public QObject {
@@ -20,7 +21,7 @@ class OptionPages : public QObject {
  public:
   // Fills the tabs TabSheetOpt, TabSheetOptL, TabShtOptSTM32, TabSheetOpt32F2xx and
   // TabSheetOpt32L15xx of window; owned by window.
-  OptionPages(QWidget& window, Engine& engine, WindowPresenter& presenter);
+  OptionPages(QWidget& window, Engine& engine, EngineSignals& events, WindowPresenter& presenter);
 
   OptionPageForm& Form(OptionPage page) { return *m_forms[static_cast<std::size_t>(page)]; }
   const ChipOptionBytes& chip() const { return m_chip; }
@@ -29,6 +30,7 @@ class OptionPages : public QObject {
   void OptionBytesRead();
 
   Engine& m_engine;
+  OptionPage m_shown = OptionPage::Stm8S;  // the page the engine refreshed last
   ChipOptionBytes m_chip;
   std::array<OptionPageForm*, 5> m_forms{};
 };

@@ -15,7 +15,7 @@ using testing::RecordingPresenter;
 struct ChipChange : ::testing::Test {
   FakeLink link;
   RecordingPresenter presenter;
-  Engine engine{link, presenter};
+  Engine engine{link, presenter, presenter};
   JobState& job = engine.job();
 
   void SetUp() override { engine.FormShow(); }

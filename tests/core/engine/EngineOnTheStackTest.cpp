@@ -16,8 +16,8 @@ TEST(EngineOnTheStack, IsSmallAndEachHasItsOwnImage) {
   static_assert(sizeof(Engine) < 4096, "the job and its image belong on the heap");
   FakeLink link;
   RecordingPresenter presenter;
-  Engine first(link, presenter);
-  Engine second(link, presenter);
+  Engine first(link, presenter, presenter);
+  Engine second(link, presenter, presenter);
   first.job().MainImage[kMainImageSize - 1] = 0x5A;
   EXPECT_EQ(second.job().MainImage[kMainImageSize - 1], 0x00);
   EXPECT_EQ(first.job().MainImage.size(), kMainImageSize);

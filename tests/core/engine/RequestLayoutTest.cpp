@@ -34,7 +34,7 @@ Bytes Slice(const Buffer& b, std::size_t at, std::size_t n) {
 struct RequestLayout : ::testing::Test {
   FakeLink link;
   RecordingPresenter presenter;
-  Engine engine{link, presenter};
+  Engine engine{link, presenter, presenter};
   JobState& job = engine.job();
 
   void SetUp() override {

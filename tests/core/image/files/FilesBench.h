@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/engine/DataFiles.h"
+#include "core/engine/Engine.h"
 #include "core/image/files/FileTools.h"
 #include "core/image/formats/TempDir.h"
-#include "core/engine/Engine.h"
 #include "support/FakeLink.h"
 #include "support/RecordingPresenter.h"
 
@@ -35,7 +35,7 @@ class FilesBench : public ::testing::Test {
  protected:
   FakeLink link;
   FilesPresenter presenter;
-  Engine engine{link, presenter};
+  Engine engine{link, presenter, presenter};
   scratch::TempDir dir;
 
   void SetUp() override { engine.FormShow(); }
