@@ -2,7 +2,6 @@
 
 #include <QScrollArea>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "core/base/ControlNames.h"
 #include "core/engine/Engine.h"
@@ -17,19 +16,14 @@
 namespace tarkon {
 namespace {
 
-// The page inside its tab, scrolled when the window is smaller than the page.
+// The page into the scroll area of its tab (the window's form holds one per option tab), which
+// scrolls it when the window is smaller than the page.
 void PutIntoTab(QWidget& window, const char* tab, QWidget* form) {
-  auto* sheet = window.findChild<QWidget*>(QString::fromLatin1(tab));
-  if (sheet == nullptr) return;
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(sheet);
-  scroll->setObjectName(QString::fromLatin1(tab) + QStringLiteral("Scroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  auto* scroll =
+      window.findChild<QScrollArea*>(QString::fromLatin1(tab) + QStringLiteral("Scroll"));
+  if (scroll == nullptr) return;
   form->setContentsMargins(6, 6, 6, 6);
   scroll->setWidget(form);
-  layout->addWidget(scroll);
 }
 
 }  // namespace
