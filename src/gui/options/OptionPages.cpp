@@ -1,5 +1,6 @@
 #include "gui/options/OptionPages.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -41,12 +42,21 @@ OptionPages::OptionPages(QWidget& window, Engine& engine, WindowPresenter& prese
   PutIntoTab(window, control::TabSheetOpt32F2xx, m_forms[3]);
   PutIntoTab(window, control::TabSheetOpt32L15xx, m_forms[4]);
 
+  window.installEventFilter(this);
   presenter.SetOptionPageHandler([this](OptionPage page) { Form(page).Refreshed(); });
   presenter.SetOperationFinishedHandler([this](const OperationFinished& event) {
     if (event.operation != kOpReadOptions || event.outcome != OperationOutcome::Succeeded) return;
     // The reply handler ends the operation before it stores the bytes: take them once it has.
     QTimer::singleShot(0, this, [this] { OptionBytesRead(); });
   });
+}
+
+bool OptionPages::eventFilter(QObject* watched, QEvent* event) {
+  // The window takes a new palette, but the pages, which carry a style sheet, are not given it.
+  if (event->type() == QEvent::PaletteChange) {
+    for (OptionPageForm* form : m_forms) form->FollowPalette();
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void OptionPages::OptionBytesRead() {
