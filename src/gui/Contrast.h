@@ -17,7 +17,7 @@ inline constexpr double kMarkContrast = 3.0;
 double RelativeLuminance(const QColor& colour);
 // WCAG 2 contrast ratio of two colours, 1 to 21, in either order.
 double ContrastRatio(const QColor& a, const QColor& b);
-// amount of accent over base (0: base, 1: accent).
+// Blends amount of accent over base (0: base, 1: accent).
 QColor Blend(const QColor& accent, const QColor& base, double amount);
 // Up to amount of accent over base, less where text would no longer read on it at ratio.
 QColor Tinted(const QColor& accent, const QColor& base, double amount, const QColor& text,

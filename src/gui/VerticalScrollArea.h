@@ -1,7 +1,7 @@
 // A scroll area that scrolls only up and down: it is always as wide as its contents need, with
 // room for the vertical scroll bar, so a low window scrolls the contents instead of cutting them
 // off, and a narrow one never hides their right-hand side behind a second scroll bar. Its height
-// asks for nothing: the window's other parts take what is left. Used in .ui forms as a promoted
+// asks for little: the window's other parts take what is left. Used in .ui forms as a promoted
 // QScrollArea.
 #pragma once
 

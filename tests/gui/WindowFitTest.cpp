@@ -19,7 +19,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "gui/WindowBench.h"
