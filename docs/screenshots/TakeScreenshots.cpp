@@ -1,6 +1,8 @@
 // Takes the README's screenshots: the main window for an STM8 and an STM32 chip after an
 // automatic run against the in-process simulated programmer, the chip dialog, and the two
-// hexadecimal views; with --lang en, the main window and an option page in English. Run it through
+// hexadecimal views; with --lang en, the main window and an option page in English; with
+// --scaled, the main window filling a 1920x1080 screen at 150 % (run with QT_SCALE_FACTOR=1.5);
+// with --dark, an option page with every mark under a dark palette. Run it through
 // scripts/take-screenshots.sh (under Xvfb, with the fonts a Debian desktop has); it writes PNG
 // files into the folder given.
 #include <QAbstractButton>
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QSize>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +20,7 @@
 #include <string>
 
 #include "core/engine/Engine.h"
+#include "gui/DarkPalette.h"
 #include "gui/TTarkonSTxPrg.h"
 #include "gui/chipdialog/TCHipSelectForm.h"
 #include "gui/language/InterfaceLanguage.h"
@@ -26,15 +30,18 @@ namespace {
 
 using tarkon::TTarkonSTxPrg;
 
+constexpr QSize kWindowSize(1080, 760);
+
 class Shooter {
  public:
-  explicit Shooter(QString folder, tarkon::Language language = tarkon::Language::Chinese)
+  explicit Shooter(QString folder, tarkon::Language language = tarkon::Language::Chinese,
+                   QSize size = kWindowSize)
       : m_folder(std::move(folder)) {
     tarkon::WindowOptions options;
     options.settingsFile = m_settings.filePath(QStringLiteral("tarkonst8.ini"));
     options.language = language;
     m_window = std::make_unique<TTarkonSTxPrg>(m_link, options);
-    m_window->resize(1080, 760);
+    m_window->resize(size);
     m_window->show();
     m_window->FormShow();
     m_window->timer1().stop();  // time moves with the simulated line below
@@ -113,7 +120,7 @@ class Shooter {
     m_window->resize(1180, 960);
     ShowPage(page);
     Save(m_window->findChild<QWidget*>(QStringLiteral("ViewPageCtrl")), name);
-    m_window->resize(1080, 760);
+    m_window->resize(kWindowSize);
   }
 
   // Reads the chip's option bytes, then clears one write-protection bit: the page marks what a
@@ -123,6 +130,14 @@ class Shooter {
     Pump();
     QTest::mousePress(m_window->findChild<QWidget*>(QString::fromLatin1(panel)), Qt::LeftButton);
     m_window->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+    QApplication::processEvents();
+  }
+
+  // Changes a value byte but not its complement (a pair as a file or a chip may hold it): the
+  // page outlines both in red.
+  void BreakComplement(std::size_t byte) {
+    engine().job().OptionImage[byte] ^= 0x5A;
+    engine().RefreshStm32OptionPage();
     QApplication::processEvents();
   }
 
@@ -162,7 +177,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
     return 1;
   }
-  if (argc > 3 && std::strcmp(argv[2], "--lang") == 0 && std::strcmp(argv[3], "en") == 0) {
+  const char* const option = argc > 2 ? argv[2] : "";
+  if (std::strcmp(option, "--scaled") == 0) {
+    // 1280x720 logical pixels, less a title bar and a desktop's panel.
+    Shooter shooter(folder, tarkon::Language::Chinese, QSize(1280, 660));
+    shooter.ChooseWithData(true, "STM8S105C6", 0x8000);
+    shooter.AutoRun();
+    shooter.ShowPage("ChipSett");
+    shooter.ShootWindow("main-window-150-percent.png");
+    return 0;
+  }
+  if (std::strcmp(option, "--dark") == 0) {
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(tarkon::testing::DarkPalette());
+    Shooter shooter(folder);
+    shooter.ChooseWithData(false, "STM32F103C8", 0x10000);
+    shooter.ReadOptionsAndEdit("PnlP1B3", "N03");
+    shooter.BreakComplement(2);
+    shooter.ShootOptionPage("TabShtOptSTM32", "options-stm32f1-dark.png");
+    return 0;
+  }
+  if (argc > 3 && std::strcmp(option, "--lang") == 0 && std::strcmp(argv[3], "en") == 0) {
     const tarkon::InterfaceTranslation english(tarkon::Language::English);
     if (!english.installed()) {
       std::fprintf(stderr, "the English texts could not be loaded\n");

@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QRadioButton>
 #include <QSet>
 #include <QStyle>
@@ -17,25 +19,58 @@
 #include "core/options/OptionEdits.h"
 #include "core/options/OptionPageView.h"
 #include "core/options/PermanentLock.h"
+#include "gui/Contrast.h"
 #include "gui/WindowPresenter.h"
 
 namespace tarkon {
 namespace {
 
-// Protection rows stand apart; marked bytes are coloured.
-const char* const kPageStyle =
-    "QFrame[protection=\"true\"], QGroupBox[protection=\"true\"] {"
-    " background-color: #FBEBD8; border: 1px solid #C07A30; border-radius: 3px; }"
-    "QGroupBox[protection=\"true\"] { margin-top: 1.4em; padding-top: 0.3em; }"
-    "QGroupBox[protection=\"true\"]::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; "
-    "}"
-    "QGroupBox[flat=\"true\"] { border: none; margin-top: 1.2em; }"
-    "QGroupBox[flat=\"true\"]::title { subcontrol-origin: margin; left: 2px; }"
-    "QLabel[valueCaption=\"true\"] { border: 1px solid #A0A0A0; background-color: #FFFFFF; }"
-    "QLabel[differsFromChip=\"true\"], QLineEdit[differsFromChip=\"true\"],"
-    " QCheckBox[differsFromChip=\"true\"] { background-color: #FFE27A; }"
-    "QLabel[complementWrong=\"true\"], QLineEdit[complementWrong=\"true\"] {"
-    " color: #B00000; border: 2px solid #B00000; }";
+// What the colours of a page mean; the shades used are chosen against the palette.
+const QColor kProtectionAccent(0xE0, 0x8A, 0x2E);  // orange: read and write protection rows
+const QColor kChangedAccent(0xFF, 0xD8, 0x4A);     // yellow: a byte a write would change
+const QColor kWrongAccent(0xC0, 0x00, 0x00);       // red: a value whose complement is wrong
+
+// The page's style sheet for the palette: protection rows stand apart, marked bytes are coloured,
+// and in a light or a dark palette every text keeps 4.5:1 to what it is drawn on, every outline
+// 3:1 to what is around it. The rows' captions and buttons draw in the palette's window text,
+// so the row's tint is as strong as that text allows.
+QString PageStyle(const QPalette& palette) {
+  const QColor window = palette.color(QPalette::Window);
+  const QColor windowText = palette.color(QPalette::WindowText);
+  const QColor base = palette.color(QPalette::Base);
+  const QColor text = palette.color(QPalette::Text);
+  const QColor rowFill = Tinted(kProtectionAccent, base, 0.2, windowText);
+  const QColor changedFill = Blend(kChangedAccent, base, 0.85);
+  const QColor colours[] = {
+      rowFill,
+      StandingOut(kProtectionAccent, {window, rowFill}, kMarkContrast),
+      Blend(text, base, 0.45),  // a value box's frame
+      base,
+      ReadableOn(base, text),
+      changedFill,
+      ReadableOn(changedFill, text),
+      StandingOut(kWrongAccent, {base}, kTextContrast),
+      StandingOut(kWrongAccent, {window, rowFill}, kMarkContrast),
+      StandingOut(kWrongAccent, {changedFill}, kTextContrast),
+  };
+  QString style = QStringLiteral(
+      "QFrame[protection=\"true\"], QGroupBox[protection=\"true\"] {"
+      " background-color: %1; border: 1px solid %2; border-radius: 3px; }"
+      "QGroupBox[protection=\"true\"] { margin-top: 1.4em; padding-top: 0.3em; }"
+      "QGroupBox[protection=\"true\"]::title { subcontrol-origin: margin; left: 8px;"
+      " padding: 0 3px; }"
+      "QGroupBox[flat=\"true\"] { border: none; margin-top: 1.2em; }"
+      "QGroupBox[flat=\"true\"]::title { subcontrol-origin: margin; left: 2px; }"
+      "QLabel[valueCaption=\"true\"] { border: 1px solid %3; background-color: %4; color: %5; }"
+      "QLabel[differsFromChip=\"true\"], QLineEdit[differsFromChip=\"true\"],"
+      " QCheckBox[differsFromChip=\"true\"] { background-color: %6; color: %7; }"
+      "QLabel[complementWrong=\"true\"], QLineEdit[complementWrong=\"true\"] {"
+      " color: %8; border: 2px solid %9; }"
+      "QLabel[complementWrong=\"true\"][differsFromChip=\"true\"],"
+      " QLineEdit[complementWrong=\"true\"][differsFromChip=\"true\"] { color: %10; }");
+  for (const QColor& colour : colours) style = style.arg(colour.name());
+  return style;
+}
 
 // The key filter of the hexadecimal fields, applied to whatever reaches the text.
 class HexByteValidator : public QValidator {
@@ -76,7 +111,15 @@ OptionPageForm::OptionPageForm(OptionPage page, Engine& engine, WindowPresenter&
       m_page(page),
       m_table(OptionPageTableOf(page)),
       m_chip(chip) {
-  setStyleSheet(QString::fromLatin1(kPageStyle));
+  FollowPalette();
+}
+
+void OptionPageForm::FollowPalette() {
+  // A style sheet keeps the palette its widgets had when it was applied, and Qt passes no later
+  // palette to them: without the sheet they take the palette in use again, then the sheet made
+  // for that palette goes on.
+  setStyleSheet(QString());
+  setStyleSheet(PageStyle(palette()));
 }
 
 void OptionPageForm::WireTable() {

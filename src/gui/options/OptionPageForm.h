@@ -1,7 +1,7 @@
 // What the five option pages share: the controls of a page's table wired to its rows (lists,
 // radio buttons, check boxes, popup menus built from the rows), the refresh after each change,
 // the level 2 read-protection warning, and the marks beside the values (wrong complements,
-// bytes that differ from the chip's last read).
+// bytes that differ from the chip's last read) in colours chosen against the palette in use.
 #pragma once
 
 #include <QHash>
@@ -42,6 +42,8 @@ class OptionPageForm : public QWidget {
   OptionPage page() const { return m_page; }
   // The page has shown the image afresh: item captions, complement captions and marks follow.
   void Refreshed();
+  // The page's colours from the palette in use (at start, and when another palette is set).
+  void FollowPalette();
 
  protected:
   // Wires the table's controls and the popup menus; subclasses call it after setupUi.

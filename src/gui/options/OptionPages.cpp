@@ -1,7 +1,7 @@
 #include "gui/options/OptionPages.h"
 
+#include <QEvent>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 #include "core/base/ControlNames.h"
 #include "core/engine/Engine.h"
@@ -17,19 +17,14 @@
 namespace tarkon {
 namespace {
 
-// The page inside its tab, scrolled when the window is smaller than the page.
+// The page into the scroll area of its tab (the window's form holds one per option tab), which
+// scrolls it when the window is smaller than the page.
 void PutIntoTab(QWidget& window, const char* tab, QWidget* form) {
-  auto* sheet = window.findChild<QWidget*>(QString::fromLatin1(tab));
-  if (sheet == nullptr) return;
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(sheet);
-  scroll->setObjectName(QString::fromLatin1(tab) + QStringLiteral("Scroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  auto* scroll =
+      window.findChild<QScrollArea*>(QString::fromLatin1(tab) + QStringLiteral("Scroll"));
+  if (scroll == nullptr) return;
   form->setContentsMargins(6, 6, 6, 6);
   scroll->setWidget(form);
-  layout->addWidget(scroll);
 }
 
 }  // namespace
@@ -48,6 +43,7 @@ OptionPages::OptionPages(QWidget& window, Engine& engine, EngineSignals& events,
   PutIntoTab(window, control::TabSheetOpt32F2xx, m_forms[3]);
   PutIntoTab(window, control::TabSheetOpt32L15xx, m_forms[4]);
 
+  window.installEventFilter(this);
   presenter.SetOptionPageHandler([this](OptionPage page) {
     m_shown = page;
     Form(page).Refreshed();
@@ -57,6 +53,14 @@ OptionPages::OptionPages(QWidget& window, Engine& engine, EngineSignals& events,
       OptionBytesRead();
     }
   });
+}
+
+bool OptionPages::eventFilter(QObject* watched, QEvent* event) {
+  // The window takes a new palette, but the pages, which carry a style sheet, are not given it.
+  if (event->type() == QEvent::PaletteChange) {
+    for (OptionPageForm* form : m_forms) form->FollowPalette();
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void OptionPages::OptionBytesRead() {

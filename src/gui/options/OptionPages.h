@@ -1,6 +1,8 @@
 // The five option pages put into their tabs of the main window, kept in step with the image:
 // every page refresh the engine shows reaches its page (captions, marks), and after a read of
-// option bytes the page shows what the chip holds and marks later edits against it.
+// option bytes the page shows what the chip holds and marks later edits against it. A palette
+// set while the window is open (another style, a desktop switching to dark) reaches the pages'
+// colours.
 #pragma once
 
 #include <QObject>
@@ -25,6 +27,9 @@ class OptionPages : public QObject {
 
   OptionPageForm& Form(OptionPage page) { return *m_forms[static_cast<std::size_t>(page)]; }
   const ChipOptionBytes& chip() const { return m_chip; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void OptionBytesRead();

@@ -2,14 +2,21 @@
 
 #include <QPainter>
 
+#include "gui/Contrast.h"
+
 void HexCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
   const bool selected = option.state.testFlag(QStyle::State_Selected);
   const QPalette::ColorGroup group =
       option.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
   if (selected) painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
-  painter->setPen(
-      option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+  // The palette's text colour, unless it does not read on the cell (a dark palette's white
+  // text on a light blue selection); greyed text stays as the palette greys it.
+  const QColor background =
+      option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+  const QColor pen =
+      option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+  painter->setPen(group == QPalette::Disabled ? pen : tarkon::ReadableOn(background, pen));
   const auto alignment = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
   // The same inner margin the style gives a cell's text.
   const int margin = option.fontMetrics.horizontalAdvance(QLatin1Char(' ')) / 2 + 1;
