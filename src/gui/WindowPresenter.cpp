@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -122,6 +123,16 @@ SaveChoice WindowPresenter::AskSaveChanges(const QString& text) {
   if (button == QMessageBox::Save) return SaveChoice::Save;
   if (button == QMessageBox::Discard) return SaveChoice::Discard;
   return SaveChoice::Cancel;
+}
+
+std::optional<QString> WindowPresenter::AskText(const QString& label, const QString& value) {
+  FlushLog();
+  if (m_textHook) return m_textHook(label);
+  bool ok = false;
+  const QString text = QInputDialog::getText(&m_window, QString::fromLatin1(kBoxTitle), label,
+                                             QLineEdit::Normal, value, &ok);
+  if (!ok) return std::nullopt;
+  return text;
 }
 
 QString WindowPresenter::ChooseFile(const FileDialogSetup& setup) {

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "core/base/Presenter.h"
 
@@ -39,6 +40,8 @@ class WindowPresenter : public Presenter {
   using FileHook = std::function<QString(const QString& title)>;
   // Answers the Save / Discard / Cancel question in place of a person.
   using ChoiceHook = std::function<SaveChoice(const QString& text)>;
+  // Types a line in place of a person: the text, or nothing for Cancel.
+  using TextHook = std::function<std::optional<QString>(const QString& label)>;
 
   explicit WindowPresenter(QWidget& window);
 
@@ -52,6 +55,7 @@ class WindowPresenter : public Presenter {
     m_optionPageShown = std::move(handler);
   }
   void SetChoiceHook(ChoiceHook hook) { m_choiceHook = std::move(hook); }
+  void SetTextHook(TextHook hook) { m_textHook = std::move(hook); }
   // The production journal: asked before every automatic run (false: it does not start).
   void SetAutomaticRunGate(std::function<bool()> gate) { m_automaticRunGate = std::move(gate); }
   // The four panels of StatusBar1.
@@ -73,6 +77,8 @@ class WindowPresenter : public Presenter {
   bool Box(BoxKind kind, const QString& text);
   // A modal box with Save, Discard and Cancel.
   SaveChoice AskSaveChanges(const QString& text);
+  // A modal box asking for one line of text, shown with value: the text, or nothing for Cancel.
+  std::optional<QString> AskText(const QString& label, const QString& value);
   // One of the window's file dialogs: the chosen path or empty.
   QString ChooseFile(const FileDialogSetup& setup);
 
@@ -132,6 +138,7 @@ class WindowPresenter : public Presenter {
   std::function<void(bool)> m_answerQuestion;
   FileHook m_fileHook;
   ChoiceHook m_choiceHook;
+  TextHook m_textHook;
   HexViewShow m_showHexView;
   HexViewRefresh m_refreshHexView;
   std::function<void(OptionPage)> m_optionPageShown;

@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSettings>
 #include <memory>
 
 #include "gui/EngineSignals.h"
 #include "gui/WindowBench.h"
 #include "journal/JournalText.h"
+#include "journal/PostgresTestServer.h"
 #include "journal/ProductionJournal.h"
 
 namespace tarkon {
@@ -199,6 +201,65 @@ TEST(WindowJournal, ListenersHearTheWholeRunAndFinishedComesLast) {
   }
   EXPECT_NE(rows[0].job.flashChecksum, rows[1].job.flashChecksum);
   EXPECT_NE(rows[0].imageSha256, rows[1].imageSha256);
+}
+
+// The journal on a PostgreSQL server: chosen by its connection string, which never holds a
+// password. A server that stops stops the next chip before its data with a box and a log line;
+// once it is back the next run goes on with the next number.
+TEST(WindowJournal, AServerJournalStopsTheRunWhileTheServerIsDownAndGoesOnAfter) {
+  TARKON_NEED_POSTGRES();
+  pgtest::TestDatabase database;
+  ASSERT_EQ(database.error(), "");
+  std::string error;
+  ASSERT_TRUE(journal::Journal::Initialize(database.location(), error)) << error;
+  const QString location = QString::fromStdString(database.location());
+
+  WindowBench bench;
+  bench.ChooseChip("STM8S105C6", true);
+  bench.LoadObjectFile(32 * 1024);
+  bench.Click("CheckBoxSN");
+  bench.Click("ChkBoxPCSN");
+  std::optional<QString> typed;
+  bench.window->presenter().SetTextHook([&](const QString&) { return typed; });
+
+  // A password in the string is refused and kept nowhere.
+  QString withPassword = location;
+  withPassword.replace(QStringLiteral("://"), QStringLiteral("://station:secret@"));
+  withPassword.replace(QRegularExpression(QStringLiteral("@[^@/]*@")), QStringLiteral("@"));
+  typed = withPassword;
+  bench.Trigger("ChooseServerJournal1");
+  ASSERT_EQ(bench.boxes.size(), 1U);
+  EXPECT_FALSE(bench.Log().join('\n').contains(QStringLiteral("secret")));
+  EXPECT_FALSE(bench.Get<QLabel>("JournalCountLabel")->isVisibleTo(bench.window.get()));
+  bench.boxes.clear();
+
+  typed = location;
+  bench.Trigger("ChooseServerJournal1");
+  ASSERT_TRUE(bench.boxes.empty()) << bench.BoxTexts().join('\n').toStdString();
+  bench.Click("AutoSpdBtn");
+  bench.Run();
+  EXPECT_EQ(bench.StatusPanel(3), "联机计数器：1");
+
+  ASSERT_TRUE(pgtest::ControlServer("stop"));
+  const auto requests = bench.CountRequests();
+  bench.Click("AutoSpdBtn");
+  bench.Run();
+  ASSERT_TRUE(pgtest::ControlServer("start"));
+  ASSERT_EQ(bench.boxes.size(), 1U);
+  EXPECT_TRUE(bench.boxes[0].text.contains("The automatic run stops before this chip."));
+  EXPECT_TRUE(bench.Log().last().contains("The automatic run stops before this chip."));
+  EXPECT_EQ(*requests, 0) << "nothing was sent";
+
+  bench.Click("AutoSpdBtn");
+  bench.Run();
+  EXPECT_EQ(bench.StatusPanel(3), "联机计数器：2");
+  auto journal = journal::Journal::OpenForReading(database.location(), error);
+  ASSERT_TRUE(journal) << error;
+  const auto rows = journal->Attempts(error);
+  ASSERT_EQ(rows.size(), 2U);
+  EXPECT_EQ(rows[0].result, journal::ChipResult::Passed);
+  EXPECT_EQ(rows[1].result, journal::ChipResult::Passed);
+  EXPECT_EQ(rows[1].serial, *rows[0].serial + 1);
 }
 
 // A programmer unplugged in the middle of a chip: the run ends at once and the chip's row says

@@ -14,6 +14,7 @@ inline constexpr const char* CheckBoxCtrl = "CheckBoxCtrl";
 inline constexpr const char* CheckBoxSN = "CheckBoxSN";
 inline constexpr const char* CheckBoxTMU = "CheckBoxTMU";
 inline constexpr const char* ChooseJournal1 = "ChooseJournal1";
+inline constexpr const char* ChooseServerJournal1 = "ChooseServerJournal1";
 inline constexpr const char* ChipSett = "ChipSett";
 inline constexpr const char* ChkBoxAuto = "ChkBoxAuto";
 inline constexpr const char* ChkBoxPCSN = "ChkBoxPCSN";

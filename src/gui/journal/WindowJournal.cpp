@@ -51,12 +51,16 @@ WindowJournal::WindowJournal(QMainWindow& window, Engine& engine, EngineSignals&
   if (fileMenu != nullptr) {
     auto* choose = new QAction(tr("Production &Journal..."), fileMenu);
     choose->setObjectName(QString::fromLatin1(control::ChooseJournal1));
+    auto* server = new QAction(tr("Production Journal on a &Server..."), fileMenu);
+    server->setObjectName(QString::fromLatin1(control::ChooseServerJournal1));
     m_stopItem = new QAction(tr("Stop Recording in the Journal"), fileMenu);
     m_stopItem->setObjectName(QString::fromLatin1(control::StopJournal1));
     fileMenu->insertAction(exit, choose);
+    fileMenu->insertAction(exit, server);
     fileMenu->insertAction(exit, m_stopItem);
     fileMenu->insertSeparator(exit);
     connect(choose, &QAction::triggered, this, [this] { ChooseJournal1Click(); });
+    connect(server, &QAction::triggered, this, [this] { ChooseServerJournal1Click(); });
     connect(m_stopItem, &QAction::triggered, this, [this] { StopJournal1Click(); });
   }
   // Beside the online counter, StatusBar1's last panel.
@@ -106,22 +110,43 @@ bool WindowJournal::RunUnderWay() const {
   return m_attempt && m_attemptStarted && m_engine.job().OperationActive != 0;
 }
 
+bool WindowJournal::RefusedDuringRun() {
+  if (!RunUnderWay()) return false;
+  m_presenter.Box(BoxKind::Information,
+                  tr("The production journal cannot be changed while an automatic run is "
+                     "under way."));
+  return true;
+}
+
 void WindowJournal::ChooseJournal1Click() {
-  if (RunUnderWay()) {
-    m_presenter.Box(BoxKind::Information,
-                    tr("The production journal cannot be changed while an automatic run is "
-                       "under way."));
-    return;
-  }
+  if (RefusedDuringRun()) return;
   const QString chosen = m_presenter.ChooseFile(JournalDialog());
-  if (chosen.isEmpty()) return;
+  if (!chosen.isEmpty()) UseJournal(QFileInfo(chosen).absoluteFilePath());
+}
+
+void WindowJournal::ChooseServerJournal1Click() {
+  if (RefusedDuringRun()) return;
+  const auto typed = m_presenter.AskText(
+      tr("PostgreSQL connection string, e.g. postgresql://station@server/line?sslmode=require\n"
+         "The password is never typed here: libpq takes it from ~/.pgpass, a service file or "
+         "PGPASSWORD."),
+      IsServer(m_path) ? m_path : QStringLiteral("postgresql://"));
+  if (typed && !typed->trimmed().isEmpty()) UseJournal(typed->trimmed());
+}
+
+bool WindowJournal::IsServer(const QString& location) {
+  return location.startsWith(QLatin1String("postgresql://")) ||
+         location.startsWith(QLatin1String("postgres://"));
+}
+
+void WindowJournal::UseJournal(const QString& path) {
   std::string error;
-  if (!journal::Journal::Open(chosen.toStdString(), error)) {
+  // Refuses a connection string that holds a password before anything is stored or logged.
+  if (!journal::Journal::Open(path.toStdString(), error)) {
     m_presenter.Box(BoxKind::Information, QString::fromStdString(error));
     return;
   }
-  if (m_attempt) FinishAttempt(journal::ChipResult::Failed, 0);  // reserved, never started
-  const QString path = QFileInfo(chosen).absoluteFilePath();
+  if (m_attempt) FinishAttempt(journal::ChipResult::Failed);  // reserved, never started
   OpenWindowSettings(m_settingsFile)->setValue(kKeyJournal, path);
   SetJournal(path);
   m_presenter.AppendLog(tr(">生产日志：%1").arg(path).toStdString());
@@ -178,9 +203,9 @@ bool WindowJournal::AutomaticRunStarting() {
     started = m_journal->BeginChip(start, numbered, error);
   }
   if (!started) {
-    m_presenter.Box(
-        BoxKind::Information,
-        tr("%1 The automatic run stops before this chip.").arg(QString::fromStdString(error)));
+    // Opened afresh for the next run: a server that is back is used again.
+    m_journal.reset();
+    Report(tr("%1 The automatic run stops before this chip.").arg(QString::fromStdString(error)));
     return false;
   }
   m_attempt = started->id;
@@ -241,11 +266,17 @@ void WindowJournal::FinishAttempt(journal::ChipResult result, int resultCode) {
     ShowCount();
     return;
   }
-  // Said once the engine's report has been handled; the next run's reservation fails too
-  // and stops it.
+  m_journal.reset();
+  // Said once the engine's report has been handled; the next run's reservation stops it
+  // until the journal can be written again.
   const QString text =
       tr("%1 The automatic run stops before the next chip.").arg(QString::fromStdString(error));
-  QTimer::singleShot(0, this, [this, text] { m_presenter.Box(BoxKind::Information, text); });
+  QTimer::singleShot(0, this, [this, text] { Report(text); });
+}
+
+void WindowJournal::Report(const QString& text) {
+  m_presenter.AppendLog((QStringLiteral(">") + text).toStdString());
+  m_presenter.Box(BoxKind::Information, text);
 }
 
 void WindowJournal::ShowCount() {

@@ -34,8 +34,10 @@ class WindowJournal : public QObject {
                 WindowPresenter& presenter, QString settingsFile);
   ~WindowJournal() override;
 
-  // The File menu's two items: a file dialog for the journal, and the end of recording.
+  // The File menu's items: a file dialog for the journal, a PostgreSQL server's connection
+  // string, and the end of recording.
   void ChooseJournal1Click();
+  void ChooseServerJournal1Click();
   void StopJournal1Click();
   // The journal recorded into (empty: none).
   const QString& path() const { return m_path; }
@@ -49,6 +51,13 @@ class WindowJournal : public QObject {
   void OperationFinished(const tarkon::OperationFinished& event);
   void ChipImageReady(const tarkon::ChipImageReady& event);
   void SetJournal(const QString& path);
+  // Records into the journal at path (a file or a connection string) from the next run on,
+  // once it opens; a box says why it does not.
+  void UseJournal(const QString& path);
+  bool RefusedDuringRun();
+  static bool IsServer(const QString& location);
+  // A sentence of the journal's that stops the runs: in the log and in a box.
+  void Report(const QString& text);
   bool OpenJournal(std::string& error);
   bool SettleSequence(std::string& error);
   void FinishAttempt(journal::ChipResult result, int resultCode = 0);

@@ -1601,5 +1601,15 @@ Stop the operation and exit, or continue?</translation>
         <source>日志合格数：?</source>
         <translation>Journal passed: ?</translation>
     </message>
+    <message>
+        <source>Production Journal on a &amp;Server...</source>
+        <translation>Production Journal on a &amp;Server...</translation>
+    </message>
+    <message>
+        <source>PostgreSQL connection string, e.g. postgresql://station@server/line?sslmode=require
+The password is never typed here: libpq takes it from ~/.pgpass, a service file or PGPASSWORD.</source>
+        <translation>PostgreSQL connection string, e.g. postgresql://station@server/line?sslmode=require
+The password is never typed here: libpq takes it from ~/.pgpass, a service file or PGPASSWORD.</translation>
+    </message>
 </context>
 </TS>
