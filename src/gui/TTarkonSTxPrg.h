@@ -21,7 +21,6 @@
 
 class HexViewModel;
 class QLabel;
-class TAboutForm;
 class TCHipSelectForm;
 
 namespace Ui {
@@ -31,6 +30,7 @@ class TTarkonSTxPrg;
 namespace tarkon {
 
 class BusyControls;
+class TAboutForm;
 class SerialLink;
 
 struct WindowOptions {

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(AboutBox, ShowsTitleVersionAndDateAndClosesWithOk) {
-  TAboutForm about;
+  tarkon::TAboutForm about;
   EXPECT_EQ(about.windowTitle(), "About");
   EXPECT_TRUE(about.isModal());
   EXPECT_EQ(about.findChild<QLabel*>("ProductName")->text(), "TarkonST8 Programmer Wizard");

@@ -11,6 +11,8 @@
 #error "TARKON_RELEASE_DATE comes from the build"
 #endif
 
+namespace tarkon {
+
 TAboutForm::TAboutForm(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TAboutForm>()) {
   m_ui->setupUi(this);
@@ -32,3 +34,5 @@ QString TAboutForm::VersionText() {
 QString TAboutForm::ReleaseDateText() {
   return tr("Date %1").arg(QStringLiteral(TARKON_RELEASE_DATE));
 }
+
+}  // namespace tarkon

@@ -9,6 +9,8 @@ namespace Ui {
 class TAboutForm;
 }
 
+namespace tarkon {
+
 class TAboutForm : public QDialog {
   Q_OBJECT
 
@@ -23,5 +25,4 @@ class TAboutForm : public QDialog {
   std::unique_ptr<Ui::TAboutForm> m_ui;
 };
 
-// The name the window code knows the box by.
-using TAboutBox = TAboutForm;
+}  // namespace tarkon

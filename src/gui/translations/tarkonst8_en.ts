@@ -891,14 +891,6 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
-    <message>
-        <source>Version %1</source>
-        <translation>Version %1</translation>
-    </message>
-    <message>
-        <source>Date %1</source>
-        <translation>Date %1</translation>
-    </message>
 </context>
 <context>
     <name>TCHipSelectForm</name>
@@ -1469,6 +1461,17 @@
     <message>
         <source>工程 &quot;%1&quot; 已修改，是否保存修改？</source>
         <translation>The project &quot;%1&quot; has changed. Save the changes?</translation>
+    </message>
+</context>
+<context>
+    <name>tarkon::TAboutForm</name>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Date %1</source>
+        <translation>Date %1</translation>
     </message>
 </context>
 <context>
