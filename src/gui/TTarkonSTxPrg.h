@@ -19,9 +19,7 @@
 #include "gui/files/WindowFiles.h"
 #include "gui/journal/WindowJournal.h"
 
-class HexViewModel;
 class QLabel;
-class TCHipSelectForm;
 
 namespace Ui {
 class TTarkonSTxPrg;
@@ -30,7 +28,9 @@ class TTarkonSTxPrg;
 namespace tarkon {
 
 class BusyControls;
+class HexViewModel;
 class TAboutForm;
+class TCHipSelectForm;
 class SerialLink;
 
 struct WindowOptions {

@@ -8,6 +8,8 @@
 #include "core/engine/Engine.h"
 #include "ui_TCHipSelectForm.h"
 
+namespace tarkon {
+
 namespace {
 
 // List items carry their catalogue position: with a filter the row is not the position.
@@ -23,7 +25,7 @@ int PositionOf(const QListWidgetItem* item) {
 
 }  // namespace
 
-TCHipSelectForm::TCHipSelectForm(tarkon::Engine& engine, QWidget* parent)
+TCHipSelectForm::TCHipSelectForm(Engine& engine, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TCHipSelectForm>()), m_engine(engine) {
   m_ui->setupUi(this);
   // A click counts even on the entry already highlighted (it takes back a typed name); keys
@@ -79,13 +81,13 @@ void TCHipSelectForm::EditFilterChange() {
   FillSeriesList();
 }
 
-bool TCHipSelectForm::ChipMatches(const tarkon::ChipSeries& series, std::string_view chip) const {
+bool TCHipSelectForm::ChipMatches(const ChipSeries& series, std::string_view chip) const {
   const QString filter = m_ui->EditFilter->text().trimmed();
   return filter.isEmpty() || ToQString(chip).contains(filter, Qt::CaseInsensitive) ||
          ToQString(series.name).contains(filter, Qt::CaseInsensitive);
 }
 
-bool TCHipSelectForm::SeriesMatches(const tarkon::ChipSeries& series) const {
+bool TCHipSelectForm::SeriesMatches(const ChipSeries& series) const {
   for (const auto chip : series.chips) {
     if (ChipMatches(series, chip)) return true;
   }
@@ -98,7 +100,7 @@ void TCHipSelectForm::FillSeriesList() {
   {
     const QSignalBlocker blocker(m_ui->ListBoxSeries);
     m_ui->ListBoxSeries->clear();
-    const auto seriesList = tarkon::CatalogueSeries(m_model.family());
+    const auto seriesList = CatalogueSeries(m_model.family());
     for (std::size_t position = 0; position < seriesList.size(); ++position) {
       if (!SeriesMatches(seriesList[position])) continue;
       auto* item = new QListWidgetItem(ToQString(seriesList[position].name));
@@ -117,7 +119,7 @@ void TCHipSelectForm::ListBoxSeriesClick() {
     m_ui->ListBoxChips->clear();
     if (series >= 0) {
       m_model.ListBoxSeriesClick(static_cast<uint8_t>(series));
-      const tarkon::ChipSeries& entry = *tarkon::CatalogueSeriesAt(m_model.family(), series);
+      const ChipSeries& entry = *CatalogueSeriesAt(m_model.family(), series);
       for (std::size_t position = 0; position < entry.chips.size(); ++position) {
         if (!ChipMatches(entry, entry.chips[position])) continue;
         auto* item = new QListWidgetItem(ToQString(entry.chips[position]));
@@ -135,7 +137,7 @@ void TCHipSelectForm::ListBoxSeriesClick() {
 void TCHipSelectForm::ListBoxChipsClick() {
   const int chip = ChipPosition();
   if (chip < 0) {
-    m_model.ListBoxChipsClick(tarkon::kNoSelection);
+    m_model.ListBoxChipsClick(kNoSelection);
     return;
   }
   m_model.ListBoxChipsClick(static_cast<uint8_t>(chip));
@@ -147,3 +149,5 @@ void TCHipSelectForm::BitBtnOKClick() {
   m_model.SetEditSelChip(m_ui->EditSelChip->text().toStdString());
   tarkon::BitBtnOKClick(m_model.choice(), m_engine.job());
 }
+
+}  // namespace tarkon

@@ -4,6 +4,8 @@
 
 #include "gui/Contrast.h"
 
+namespace tarkon {
+
 void HexCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
   const bool selected = option.state.testFlag(QStyle::State_Selected);
@@ -16,7 +18,7 @@ void HexCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
       option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
   const QColor pen =
       option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-  painter->setPen(group == QPalette::Disabled ? pen : tarkon::ReadableOn(background, pen));
+  painter->setPen(group == QPalette::Disabled ? pen : ReadableOn(background, pen));
   const auto alignment = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
   // The same inner margin the style gives a cell's text.
   const int margin = option.fontMetrics.horizontalAdvance(QLatin1Char(' ')) / 2 + 1;
@@ -30,3 +32,5 @@ void HexCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   }
   painter->drawText(option.rect.adjusted(margin, 0, -margin, 0), static_cast<int>(alignment), text);
 }
+
+}  // namespace tarkon

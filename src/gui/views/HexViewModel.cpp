@@ -8,7 +8,9 @@
 #include "core/image/MemoryImage.h"
 #include "gui/views/HexCellDelegate.h"
 
-HexViewModel::HexViewModel(const tarkon::JobState& job, QObject* parent)
+namespace tarkon {
+
+HexViewModel::HexViewModel(const JobState& job, QObject* parent)
     : QAbstractTableModel(parent), m_job(job) {
   m_layout.rowCount = 0;
 }
@@ -22,7 +24,7 @@ int HexViewModel::columnCount(const QModelIndex& parent) const {
 }
 
 std::span<const uint8_t> HexViewModel::image() const {
-  if (m_layout.source == tarkon::ViewSource::OtpImage) return m_job.OtpImage;
+  if (m_layout.source == ViewSource::OtpImage) return m_job.OtpImage;
   return m_job.MainImage;
 }
 
@@ -31,7 +33,7 @@ QVariant HexViewModel::data(const QModelIndex& index, int role) const {
   const int column = index.column();
   if (role == Qt::DisplayRole) {
     const std::string cell =
-        tarkon::FormatViewCell(image(), m_layout, static_cast<uint32_t>(index.row()), column);
+        FormatViewCell(image(), m_layout, static_cast<uint32_t>(index.row()), column);
     return QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size()));
   }
   if (role == Qt::TextAlignmentRole) {
@@ -49,7 +51,7 @@ QVariant HexViewModel::headerData(int section, Qt::Orientation orientation, int 
   return QStringLiteral("  ") + QString::number(section - kFirstByteColumn, 16).toUpper();
 }
 
-void HexViewModel::ShowLayout(const tarkon::HexViewLayout& layout) {
+void HexViewModel::ShowLayout(const HexViewLayout& layout) {
   beginResetModel();
   m_layout = layout;
   endResetModel();
@@ -57,14 +59,14 @@ void HexViewModel::ShowLayout(const tarkon::HexViewLayout& layout) {
 
 void HexViewModel::RefreshRows(uint32_t imageOffset) {
   // Serial numbers and read-backs write MainImage; the OTP view shows another image.
-  if (m_layout.source != tarkon::ViewSource::MainImage) return;
+  if (m_layout.source != ViewSource::MainImage) return;
   const uint32_t imageRow = imageOffset / 16;
   RefreshImageRow(imageRow);
   RefreshImageRow((imageRow + 1) & m_layout.rowMask);
 }
 
 void HexViewModel::RefreshImageRow(uint32_t imageRow) {
-  const auto row = tarkon::ViewRowOfImageOffset(m_layout, imageRow * 16);
+  const auto row = ViewRowOfImageOffset(m_layout, imageRow * 16);
   if (!row) return;
   const int r = static_cast<int>(*row);
   emit dataChanged(index(r, kFirstByteColumn), index(r, kTextColumn), {Qt::DisplayRole});
@@ -120,3 +122,5 @@ void SetUpHexView(QTableView* view, HexViewModel* model) {
     view->scrollToTop();
   });
 }
+
+}  // namespace tarkon

@@ -13,6 +13,8 @@
 
 class QTableView;
 
+namespace tarkon {
+
 class HexViewModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -22,7 +24,7 @@ class HexViewModel : public QAbstractTableModel {
   static constexpr int kTextColumn = 17;
   static constexpr int kColumnCount = 18;
 
-  HexViewModel(const tarkon::JobState& job, QObject* parent = nullptr);
+  HexViewModel(const JobState& job, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -31,22 +33,24 @@ class HexViewModel : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
 
   // The view shows this run of image rows from now on (rowCount 0: the header only).
-  void ShowLayout(const tarkon::HexViewLayout& layout);
+  void ShowLayout(const HexViewLayout& layout);
   // MainImage changed in the rows at imageOffset and imageOffset + 16 (16-aligned): the view
   // rows that show them are repainted; rows the view does not show are left alone.
   void RefreshRows(uint32_t imageOffset);
 
-  const tarkon::HexViewLayout& layout() const { return m_layout; }
+  const HexViewLayout& layout() const { return m_layout; }
 
  private:
   std::span<const uint8_t> image() const;
   void RefreshImageRow(uint32_t imageRow);
 
-  const tarkon::JobState& m_job;
-  tarkon::HexViewLayout m_layout;
+  const JobState& m_job;
+  HexViewLayout m_layout;
 };
 
 // Puts the model into the view and sets the view up as a hexadecimal grid: a fixed-pitch font,
 // column widths from the font (so it scales with the screen), one fixed row height and no
 // per-row sizing, which keeps 131,072 rows as cheap as ten.
 void SetUpHexView(QTableView* view, HexViewModel* model);
+
+}  // namespace tarkon
