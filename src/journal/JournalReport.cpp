@@ -2,7 +2,9 @@
 // and the CSV. The same for every store.
 #include <cstdio>
 #include <ctime>
+#include <set>
 
+#include "journal/JournalQueries.h"
 #include "journal/JournalText.h"
 #include "journal/ProductionJournal.h"
 
@@ -43,16 +45,16 @@ std::string CsvField(const std::string& text) {
   return quoted + '"';
 }
 
-std::string FailureName(const ChipAttempt& attempt) {
-  if (attempt.result == ChipResult::Failed && attempt.resultCode != 0) {
+}  // namespace
+
+std::string FailureName(ChipResult result, int resultCode) {
+  if (result == ChipResult::Failed && resultCode != 0) {
     char text[48];
-    std::snprintf(text, sizeof text, "failed (result code 0x%02X)", attempt.resultCode);
+    std::snprintf(text, sizeof text, "failed (result code 0x%02X)", resultCode);
     return text;
   }
-  return ResultName(attempt.result);
+  return ResultName(result);
 }
-
-}  // namespace
 
 const char* ResultName(ChipResult result) {
   for (const auto& entry : kResults) {
@@ -70,13 +72,11 @@ ChipResult ResultFromName(const std::string& name) {
 
 Summary Summarize(const std::vector<ChipAttempt>& attempts) {
   Summary summary;
-  std::optional<int64_t> firstStart;
-  std::optional<int64_t> lastEnd;
+  std::set<int64_t> hours;
   for (const ChipAttempt& attempt : attempts) {
     if (attempt.result == ChipResult::Running) continue;
     ++summary.chips;
-    if (!firstStart || attempt.startedMs < *firstStart) firstStart = attempt.startedMs;
-    if (attempt.endedMs && (!lastEnd || *attempt.endedMs > *lastEnd)) lastEnd = attempt.endedMs;
+    hours.insert(attempt.startedMs / kHourMs);
     if (attempt.SerialVoid()) ++summary.voidSerials;
     if (attempt.result == ChipResult::Passed) {
       ++summary.passed;
@@ -85,13 +85,10 @@ Summary Summarize(const std::vector<ChipAttempt>& attempts) {
         summary.lastSerial = attempt.serial;
       }
     } else {
-      ++summary.failedBy[FailureName(attempt)];
+      ++summary.failedBy[FailureName(attempt.result, attempt.resultCode)];
     }
   }
-  if (firstStart && lastEnd && *lastEnd > *firstStart) {
-    summary.passedPerHour =
-        summary.passed * 3'600'000.0 / static_cast<double>(*lastEnd - *firstStart);
-  }
+  summary.hoursWithChips = static_cast<int>(hours.size());
   return summary;
 }
 
@@ -112,8 +109,13 @@ std::string DescribeSummary(const Summary& summary) {
     text += "Serial numbers: " + Hex32(*summary.firstSerial) + " to " + Hex32(*summary.lastSerial) +
             " (" + std::to_string(summary.voidSerials) + " void)\n";
   }
-  char yield[64];
-  std::snprintf(yield, sizeof yield, "Yield: %.1f chips passed per hour\n", summary.passedPerHour);
+  if (!summary.YieldPercent()) return text + "Yield: no chips yet\n";
+  char yield[160];
+  std::snprintf(yield, sizeof yield,
+                "Yield: %.1f%% (%d of %d chips passed)\n"
+                "Chips per hour: %.1f (over %d %s with chips)\n",
+                *summary.YieldPercent(), summary.passed, summary.chips, *summary.ChipsPerHour(),
+                summary.hoursWithChips, summary.hoursWithChips == 1 ? "hour" : "hours");
   return text + yield;
 }
 

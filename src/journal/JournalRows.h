@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarkon::journal {
 
@@ -82,7 +83,33 @@ struct Summary {
   std::optional<uint32_t> firstSerial;  // of the chips that passed
   std::optional<uint32_t> lastSerial;
   int voidSerials = 0;
-  double passedPerHour = 0;  // over the time from the first start to the last end
+  int hoursWithChips = 0;  // clock hours (UTC) in which a chip started
+  // Passed chips as a percentage of all chips; nothing without chips.
+  std::optional<double> YieldPercent() const {
+    if (chips == 0) return std::nullopt;
+    return 100.0 * passed / chips;
+  }
+  // Over the hours that had chips, so a pause or a short batch does not bend it.
+  std::optional<double> ChipsPerHour() const {
+    if (hoursWithChips == 0) return std::nullopt;
+    return static_cast<double>(chips) / hoursWithChips;
+  }
+};
+
+constexpr int64_t kHourMs = 3'600'000;
+
+// Which rows an overview of production reads.
+struct RowFilter {
+  int64_t sinceMs = 0;  // started at or after
+  std::string host;     // of this station only; empty: every station
+};
+
+// How many rows of one result started in one clock hour.
+struct ResultCount {
+  int64_t hour = 0;  // the hour's start in ms since the epoch (UTC hours)
+  ChipResult result = ChipResult::Running;
+  int resultCode = 0;
+  int64_t count = 0;
 };
 
 }  // namespace tarkon::journal

@@ -62,6 +62,16 @@ class JournalStore {
   // Ends a row that is still running (endedMs empty: when it ended is not known).
   virtual bool EndRow(int64_t id, const ChipEnd& end, std::optional<int64_t> endedMs) = 0;
   virtual bool ReadRows(std::vector<ChipAttempt>& rows) = 0;
+  // Reads for an overview of production, of the rows filter takes: how many rows of each
+  // result started in each clock hour, how many rows there are, and limit of them newest first
+  // after skipping offset. Then one row by its id (nothing: no such row) and every station's
+  // name.
+  virtual bool CountResults(const RowFilter& filter, std::vector<ResultCount>& counts) = 0;
+  virtual bool CountRows(const RowFilter& filter, int64_t& count) = 0;
+  virtual bool ReadNewestRows(const RowFilter& filter, int64_t offset, int limit,
+                              std::vector<ChipAttempt>& rows) = 0;
+  virtual bool ReadRow(int64_t id, std::optional<ChipAttempt>& row) = 0;
+  virtual bool ReadHosts(std::vector<std::string>& hosts) = 0;
   // The running rows whose station no longer runs (its process is gone, its lock free).
   virtual bool RowsOfGoneStations(std::vector<int64_t>& ids) = 0;
 

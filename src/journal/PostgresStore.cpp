@@ -73,7 +73,43 @@ constexpr const char* kSchema =
     " result_code integer NOT NULL DEFAULT 0, programmer_serial text, image_sha256 text,"
     " object_sha256 text, chip_uid text, verify_address bigint, verify_differences text);"
     "CREATE INDEX IF NOT EXISTS journal_chips_running ON journal_chips (station)"
-    " WHERE result = 'running'";
+    " WHERE result = 'running';"
+    "CREATE INDEX IF NOT EXISTS journal_chips_started ON journal_chips (started_ms)";
+
+constexpr const char* kRowColumns =
+    "SELECT id, started_ms, ended_ms, host, port, programmer, chip, object_file,"
+    " flash_checksum, eeprom_checksum, serial, result, result_code, programmer_serial,"
+    " image_sha256, object_sha256, chip_uid, verify_address, verify_differences"
+    " FROM journal_chips ";
+
+// The rows an overview takes: $1 the first start, $2 the station (empty: every one).
+constexpr const char* kFiltered = "WHERE started_ms >= $1 AND ($2::text = '' OR host = $2::text) ";
+
+void Collect(const PGresult* r, std::vector<ChipAttempt>& rows) {
+  for (int i = 0; i < PQntuples(r); ++i) {
+    ChipAttempt a;
+    a.id = *Integer(r, i, 0);
+    a.startedMs = *Integer(r, i, 1);
+    a.endedMs = Integer(r, i, 2);
+    a.host = Text(r, i, 3);
+    a.job.port = Text(r, i, 4);
+    a.job.programmer = Text(r, i, 5);
+    a.job.chip = Text(r, i, 6);
+    a.job.objectFile = Text(r, i, 7);
+    a.job.flashChecksum = static_cast<uint32_t>(Integer(r, i, 8).value_or(0));
+    a.job.eepromChecksum = static_cast<uint32_t>(Integer(r, i, 9).value_or(0));
+    if (const auto serial = Integer(r, i, 10)) a.serial = static_cast<uint32_t>(*serial);
+    a.result = ResultFromName(Text(r, i, 11));
+    a.resultCode = static_cast<int>(Integer(r, i, 12).value_or(0));
+    a.job.programmerSerial = Text(r, i, 13);
+    a.imageSha256 = Text(r, i, 14);
+    a.job.objectSha256 = Text(r, i, 15);
+    a.chipUid = Text(r, i, 16);
+    if (const auto address = Integer(r, i, 17)) a.verifyAddress = static_cast<uint32_t>(*address);
+    a.verifyDifferences = Text(r, i, 18);
+    rows.push_back(std::move(a));
+  }
+}
 
 class PostgresStore final : public JournalStore {
  public:
@@ -142,38 +178,64 @@ class PostgresStore final : public JournalStore {
   }
 
   bool ReadRows(std::vector<ChipAttempt>& rows) override {
-    const Result read =
-        Run(Db(),
-            "SELECT id, started_ms, ended_ms, host, port, programmer, chip, object_file,"
-            " flash_checksum, eeprom_checksum, serial, result, result_code, programmer_serial,"
-            " image_sha256, object_sha256, chip_uid, verify_address, verify_differences"
-            " FROM journal_chips ORDER BY id",
-            {});
+    const Result read = Run(Db(), (std::string(kRowColumns) + "ORDER BY id").c_str(), {});
+    if (!Check(read)) return false;
+    Collect(read.get(), rows);
+    return true;
+  }
+
+  bool CountResults(const RowFilter& filter, std::vector<ResultCount>& counts) override {
+    const Result read = Run(Db(),
+                            (std::string("SELECT started_ms / 3600000, result, result_code,"
+                                         " count(*) FROM journal_chips ") +
+                             kFiltered + "GROUP BY 1, 2, 3")
+                                .c_str(),
+                            {Number(filter.sinceMs), filter.host});
     if (!Check(read)) return false;
     const PGresult* r = read.get();
     for (int i = 0; i < PQntuples(r); ++i) {
-      ChipAttempt a;
-      a.id = *Integer(r, i, 0);
-      a.startedMs = *Integer(r, i, 1);
-      a.endedMs = Integer(r, i, 2);
-      a.host = Text(r, i, 3);
-      a.job.port = Text(r, i, 4);
-      a.job.programmer = Text(r, i, 5);
-      a.job.chip = Text(r, i, 6);
-      a.job.objectFile = Text(r, i, 7);
-      a.job.flashChecksum = static_cast<uint32_t>(Integer(r, i, 8).value_or(0));
-      a.job.eepromChecksum = static_cast<uint32_t>(Integer(r, i, 9).value_or(0));
-      if (const auto serial = Integer(r, i, 10)) a.serial = static_cast<uint32_t>(*serial);
-      a.result = ResultFromName(Text(r, i, 11));
-      a.resultCode = static_cast<int>(Integer(r, i, 12).value_or(0));
-      a.job.programmerSerial = Text(r, i, 13);
-      a.imageSha256 = Text(r, i, 14);
-      a.job.objectSha256 = Text(r, i, 15);
-      a.chipUid = Text(r, i, 16);
-      if (const auto address = Integer(r, i, 17)) a.verifyAddress = static_cast<uint32_t>(*address);
-      a.verifyDifferences = Text(r, i, 18);
-      rows.push_back(std::move(a));
+      counts.push_back({*Integer(r, i, 0) * kHourMs, ResultFromName(Text(r, i, 1)),
+                        static_cast<int>(Integer(r, i, 2).value_or(0)), *Integer(r, i, 3)});
     }
+    return true;
+  }
+
+  bool CountRows(const RowFilter& filter, int64_t& count) override {
+    const Result read =
+        Run(Db(), (std::string("SELECT count(*) FROM journal_chips ") + kFiltered).c_str(),
+            {Number(filter.sinceMs), filter.host});
+    if (!Check(read)) return false;
+    count = *Integer(read.get(), 0, 0);
+    return true;
+  }
+
+  bool ReadNewestRows(const RowFilter& filter, int64_t offset, int limit,
+                      std::vector<ChipAttempt>& rows) override {
+    const Result read =
+        Run(Db(),
+            (std::string(kRowColumns) + kFiltered + "ORDER BY id DESC LIMIT $3 OFFSET $4").c_str(),
+            {Number(filter.sinceMs), filter.host, Number(limit), Number(offset)});
+    if (!Check(read)) return false;
+    Collect(read.get(), rows);
+    return true;
+  }
+
+  bool ReadRow(int64_t id, std::optional<ChipAttempt>& row) override {
+    const Result read =
+        Run(Db(), (std::string(kRowColumns) + "WHERE id = $1").c_str(), {Number(id)});
+    if (!Check(read)) return false;
+    std::vector<ChipAttempt> rows;
+    Collect(read.get(), rows);
+    row.reset();
+    if (!rows.empty()) row = std::move(rows.front());
+    return true;
+  }
+
+  bool ReadHosts(std::vector<std::string>& hosts) override {
+    const Result read = Run(
+        Db(), "SELECT DISTINCT host FROM journal_chips WHERE host IS NOT NULL ORDER BY host", {});
+    if (!Check(read)) return false;
+    for (int i = 0; i < PQntuples(read.get()); ++i) hosts.push_back(Text(read.get(), i, 0));
     return true;
   }
 

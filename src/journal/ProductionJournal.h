@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "journal/JournalQueries.h"
 #include "journal/JournalRows.h"
 #include "journal/JournalStore.h"
 
@@ -65,7 +66,18 @@ class Journal {
 
   std::vector<ChipAttempt> Attempts(std::string& error);
 
+  // Small reads for an overview of production (JournalQueries.cpp): the figures per hour of
+  // the rows filter takes, how many rows it takes, a page of them newest first, one row by its
+  // id, and the stations that wrote rows. A reader sees a gone station's rows as abandoned.
+  std::optional<Figures> ReadFigures(const RowFilter& filter, std::string& error);
+  std::optional<int64_t> CountRows(const RowFilter& filter, std::string& error);
+  std::vector<ChipAttempt> NewestRows(const RowFilter& filter, int64_t offset, int limit,
+                                      std::string& error);
+  std::optional<ChipAttempt> Attempt(int64_t id, std::string& error);
+  std::vector<std::string> Stations(std::string& error);
+
  private:
+  bool MarkGone(std::vector<ChipAttempt>& rows, std::string& error);
   explicit Journal(std::unique_ptr<JournalStore> store, bool reader);
   std::string Failure(const char* what);
   std::string Refusal(std::string sentence);

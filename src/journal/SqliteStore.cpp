@@ -59,15 +59,42 @@ constexpr const char* kSchema =
     " serial INTEGER UNIQUE, result TEXT NOT NULL, result_code INTEGER NOT NULL DEFAULT 0)";
 
 // Version 1's rows are read as they are: the traced fields are empty.
-constexpr const char* kReadRows[] = {
+constexpr const char* kRowColumns[] = {
     "SELECT id, started_ms, ended_ms, host, port, programmer, chip, object_file,"
     " flash_checksum, eeprom_checksum, serial, result, result_code, NULL, NULL, NULL,"
-    " NULL, NULL, NULL FROM chips ORDER BY id",
+    " NULL, NULL, NULL FROM chips ",
     "SELECT id, started_ms, ended_ms, host, port, programmer, chip, object_file,"
     " flash_checksum, eeprom_checksum, serial, result, result_code, programmer_serial,"
     " image_sha256, object_sha256, chip_uid, verify_address, verify_differences"
-    " FROM chips ORDER BY id",
+    " FROM chips ",
 };
+
+// The rows an overview takes: ?1 the first start, ?2 the station (empty: every one).
+constexpr const char* kFiltered = "WHERE started_ms >= ?1 AND (?2 = '' OR host = ?2) ";
+
+ChipAttempt RowAt(sqlite3_stmt* r) {
+  ChipAttempt a;
+  a.id = sqlite3_column_int64(r, 0);
+  a.startedMs = sqlite3_column_int64(r, 1);
+  a.endedMs = ColumnOptional(r, 2);
+  a.host = ColumnText(r, 3);
+  a.job.port = ColumnText(r, 4);
+  a.job.programmer = ColumnText(r, 5);
+  a.job.chip = ColumnText(r, 6);
+  a.job.objectFile = ColumnText(r, 7);
+  a.job.flashChecksum = static_cast<uint32_t>(sqlite3_column_int64(r, 8));
+  a.job.eepromChecksum = static_cast<uint32_t>(sqlite3_column_int64(r, 9));
+  if (const auto serial = ColumnOptional(r, 10)) a.serial = static_cast<uint32_t>(*serial);
+  a.result = ResultFromName(ColumnText(r, 11));
+  a.resultCode = sqlite3_column_int(r, 12);
+  a.job.programmerSerial = ColumnText(r, 13);
+  a.imageSha256 = ColumnText(r, 14);
+  a.job.objectSha256 = ColumnText(r, 15);
+  a.chipUid = ColumnText(r, 16);
+  if (const auto address = ColumnOptional(r, 17)) a.verifyAddress = static_cast<uint32_t>(*address);
+  a.verifyDifferences = ColumnText(r, 18);
+  return a;
+}
 
 class SqliteStore final : public JournalStore {
  public:
@@ -148,36 +175,63 @@ class SqliteStore final : public JournalStore {
   }
 
   bool ReadRows(std::vector<ChipAttempt>& rows) override {
-    const int version = SchemaVersion();
-    if (version < 1) return false;
-    Statement read = Prepare(kReadRows[version >= 2 ? 1 : 0]);
+    Statement read = PrepareRows("ORDER BY id");
+    return read && Collect(read.get(), rows);
+  }
+
+  bool CountResults(const RowFilter& filter, std::vector<ResultCount>& counts) override {
+    Statement read = Prepare(
+        (std::string("SELECT started_ms / 3600000, result, result_code, count(*) FROM chips ") +
+         kFiltered + "GROUP BY 1, 2, 3")
+            .c_str());
     if (!read) return false;
+    BindFilter(read.get(), filter);
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(read.get())) == SQLITE_ROW) {
       sqlite3_stmt* r = read.get();
-      ChipAttempt a;
-      a.id = sqlite3_column_int64(r, 0);
-      a.startedMs = sqlite3_column_int64(r, 1);
-      a.endedMs = ColumnOptional(r, 2);
-      a.host = ColumnText(r, 3);
-      a.job.port = ColumnText(r, 4);
-      a.job.programmer = ColumnText(r, 5);
-      a.job.chip = ColumnText(r, 6);
-      a.job.objectFile = ColumnText(r, 7);
-      a.job.flashChecksum = static_cast<uint32_t>(sqlite3_column_int64(r, 8));
-      a.job.eepromChecksum = static_cast<uint32_t>(sqlite3_column_int64(r, 9));
-      if (const auto serial = ColumnOptional(r, 10)) a.serial = static_cast<uint32_t>(*serial);
-      a.result = ResultFromName(ColumnText(r, 11));
-      a.resultCode = sqlite3_column_int(r, 12);
-      a.job.programmerSerial = ColumnText(r, 13);
-      a.imageSha256 = ColumnText(r, 14);
-      a.job.objectSha256 = ColumnText(r, 15);
-      a.chipUid = ColumnText(r, 16);
-      if (const auto address = ColumnOptional(r, 17)) {
-        a.verifyAddress = static_cast<uint32_t>(*address);
-      }
-      a.verifyDifferences = ColumnText(r, 18);
-      rows.push_back(std::move(a));
+      counts.push_back({sqlite3_column_int64(r, 0) * kHourMs, ResultFromName(ColumnText(r, 1)),
+                        sqlite3_column_int(r, 2), sqlite3_column_int64(r, 3)});
+    }
+    return step == SQLITE_DONE;
+  }
+
+  bool CountRows(const RowFilter& filter, int64_t& count) override {
+    Statement read = Prepare((std::string("SELECT count(*) FROM chips ") + kFiltered).c_str());
+    if (!read) return false;
+    BindFilter(read.get(), filter);
+    if (sqlite3_step(read.get()) != SQLITE_ROW) return false;
+    count = sqlite3_column_int64(read.get(), 0);
+    return true;
+  }
+
+  bool ReadNewestRows(const RowFilter& filter, int64_t offset, int limit,
+                      std::vector<ChipAttempt>& rows) override {
+    Statement read = PrepareRows(std::string(kFiltered) + "ORDER BY id DESC LIMIT ?3 OFFSET ?4");
+    if (!read) return false;
+    BindFilter(read.get(), filter);
+    sqlite3_bind_int(read.get(), 3, limit);
+    sqlite3_bind_int64(read.get(), 4, offset);
+    return Collect(read.get(), rows);
+  }
+
+  bool ReadRow(int64_t id, std::optional<ChipAttempt>& row) override {
+    Statement read = PrepareRows("WHERE id = ?1");
+    if (!read) return false;
+    sqlite3_bind_int64(read.get(), 1, id);
+    std::vector<ChipAttempt> rows;
+    if (!Collect(read.get(), rows)) return false;
+    row.reset();
+    if (!rows.empty()) row = std::move(rows.front());
+    return true;
+  }
+
+  bool ReadHosts(std::vector<std::string>& hosts) override {
+    Statement read =
+        Prepare("SELECT DISTINCT host FROM chips WHERE host IS NOT NULL ORDER BY host");
+    if (!read) return false;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(read.get())) == SQLITE_ROW) {
+      hosts.push_back(ColumnText(read.get(), 0));
     }
     return step == SQLITE_DONE;
   }
@@ -229,6 +283,22 @@ class SqliteStore final : public JournalStore {
     if (done && Commit()) return true;
     Rollback();
     return false;
+  }
+
+  // The rows' columns for this file's schema, then tail.
+  Statement PrepareRows(const std::string& tail) {
+    const int version = SchemaVersion();
+    if (version < 1) return nullptr;
+    return Prepare((kRowColumns[version >= 2 ? 1 : 0] + tail).c_str());
+  }
+  static bool Collect(sqlite3_stmt* read, std::vector<ChipAttempt>& rows) {
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(read)) == SQLITE_ROW) rows.push_back(RowAt(read));
+    return step == SQLITE_DONE;
+  }
+  static void BindFilter(sqlite3_stmt* statement, const RowFilter& filter) {
+    sqlite3_bind_int64(statement, 1, filter.sinceMs);
+    BindText(statement, 2, filter.host);
   }
 
   bool Execute(const char* sql) {
@@ -339,9 +409,11 @@ std::unique_ptr<JournalStore> OpenSqliteStore(const std::string& path, StoreUse 
 
   // WAL lets readers (a summary) run beside a batch; FULL makes each reservation durable
   // before the chip's data goes out, so even a power cut cannot hand a number out twice.
+  // The index keeps an overview of the last hours quick in a journal of years.
   if (!store->Execute("PRAGMA journal_mode = WAL") ||
       !store->Execute("PRAGMA synchronous = FULL") ||
-      (store->SchemaVersion() < kSchemaVersion && !store->Settle(tables))) {
+      (store->SchemaVersion() < kSchemaVersion && !store->Settle(tables)) ||
+      !store->Execute("CREATE INDEX IF NOT EXISTS chips_started ON chips (started_ms)")) {
     error = Sentence(path, "cannot be written", store->FailureReason());
     return nullptr;
   }

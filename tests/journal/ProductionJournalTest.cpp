@@ -265,6 +265,7 @@ TEST_P(JournalTest, SummaryAndCsvTellEveryChip) {
   EXPECT_NE(text.find("line dropped 1"), std::string::npos) << text;
   EXPECT_NE(text.find("timed out 1"), std::string::npos) << text;
   EXPECT_NE(text.find("0x00000010 to 0x00000015 (3 void)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Yield: 50.0% (3 of 6 chips passed)"), std::string::npos) << text;
 
   std::ostringstream csv;
   WriteCsv(attempts, csv);
