@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -47,6 +49,41 @@ bool SamePath(const std::string& a, const std::string& b) {
   return !codeA && !codeB && canonicalA == canonicalB;
 }
 
+// A time as the journal's hours are told: UTC, YYYY-MM-DD then T or a space and HH:MM, with
+// seconds and a trailing Z optional.
+std::optional<int64_t> ParseUtcTime(const std::string& text) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  char separator = 0;
+  int used = 0;
+  const int read = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d%n", &year, &month, &day,
+                               &separator, &hour, &minute, &used);
+  if (read < 6 || (separator != 'T' && separator != ' ')) return std::nullopt;
+  std::string rest = text.substr(static_cast<std::size_t>(used));
+  if (rest.size() >= 3 && rest[0] == ':' && std::isdigit(static_cast<unsigned char>(rest[1])) &&
+      std::isdigit(static_cast<unsigned char>(rest[2]))) {
+    second = (rest[1] - '0') * 10 + (rest[2] - '0');
+    rest = rest.substr(3);
+  }
+  if (!rest.empty() && rest != "Z") return std::nullopt;
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59 ||
+      year < 1970) {
+    return std::nullopt;
+  }
+  std::tm utc{};
+  utc.tm_year = year - 1900;
+  utc.tm_mon = month - 1;
+  utc.tm_mday = day;
+  utc.tm_hour = hour;
+  utc.tm_min = minute;
+  utc.tm_sec = second;
+  return static_cast<int64_t>(timegm(&utc)) * 1000;
+}
+
 }  // namespace
 
 bool IsGangRun(const CliOptions& options) {
@@ -79,7 +116,9 @@ std::string CliUsage() {
          "  journal FILE.db|URI  summary of a production journal (chips, results, serial\n"
          "                  numbers, yield); --csv OUT writes every row (- for stdout);\n"
          "                  reading writes nothing. --init creates or migrates its schema\n"
-         "                  (a server's, run with the database owner's rights)\n"
+         "                  (a server's, run with the database owner's rights). --by-hour:\n"
+         "                  chips, passed, failed and yield per hour (UTC) of the last 12\n"
+         "                  hours, or from --since YYYY-MM-DDTHH:MM (UTC)\n"
          "\n"
          "Programmer:\n"
          "  --port PATH         the programmer's serial port (default: the last port listed);\n"
@@ -282,6 +321,16 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
       options.init = true;
     } else if (arg == "--csv") {
       if (!value(options.csv)) return false;
+    } else if (arg == "--by-hour") {
+      options.byHour = true;
+    } else if (arg == "--since") {
+      if (!value(text)) return false;
+      options.sinceMs = ParseUtcTime(text);
+      if (!options.sinceMs) {
+        error = "Option --since: \"" + text +
+                "\" is not a time such as 2026-03-14T06:00 (UTC, seconds optional).";
+        return false;
+      }
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "--lang") {
@@ -374,8 +423,16 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
     error = "--journal belongs to the auto command (journal FILE.db|URI shows what one holds).";
     return false;
   }
-  if ((!options.csv.empty() || options.init) && options.command != "journal") {
-    error = "--csv and --init belong to the journal command.";
+  if ((!options.csv.empty() || options.init || options.byHour) && options.command != "journal") {
+    error = "--csv, --init and --by-hour belong to the journal command.";
+    return false;
+  }
+  if (options.byHour && (!options.csv.empty() || options.init)) {
+    error = "--by-hour goes with neither --csv nor --init.";
+    return false;
+  }
+  if (options.sinceMs && !options.byHour) {
+    error = "--since goes with journal FILE --by-hour.";
     return false;
   }
   if (!options.port.empty() && options.simulate) {

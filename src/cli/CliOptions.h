@@ -67,6 +67,9 @@ struct CliOptions {
   std::string journal;
   std::string csv;
   bool init = false;  // journal LOCATION --init: create or migrate its schema
+  // journal FILE --by-hour: chips per clock hour (UTC), since sinceMs (empty: the last 12 hours).
+  bool byHour = false;
+  std::optional<int64_t> sinceMs;
 
   // One JSON document on stdout with the outcome; log lines go to stderr.
   bool json = false;

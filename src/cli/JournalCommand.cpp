@@ -1,7 +1,9 @@
 // journal: what a production journal holds, as a summary (chips, passed, failed by reason,
-// serial numbers, yield) and, with --csv, every row for a spreadsheet or an audit. Reading
+// serial numbers, yield) and, with --csv, every row for a spreadsheet or an audit; with
+// --by-hour, its chips per clock hour (UTC) over a shift. Reading
 // writes nothing, so a journal on a full disk, a read-only copy or a server reached with a
 // read-only role is read alike. With --init: creates or migrates the journal's schema.
+#include <chrono>
 #include <cstdio>
 #include <sstream>
 
@@ -45,6 +47,53 @@ nlohmann::json RowsAsJson(const std::vector<journal::ChipAttempt>& attempts) {
   return rows;
 }
 
+// The hours of --by-hour: from sinceMs, or the last 12 clock hours with this one.
+journal::RowFilter HoursFilter(const CliOptions& options) {
+  journal::RowFilter filter;
+  if (options.sinceMs) {
+    filter.sinceMs = *options.sinceMs;
+  } else {
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    filter.sinceMs = (now / journal::kHourMs - 11) * journal::kHourMs;
+  }
+  return filter;
+}
+
+ExitStatus RunByHour(journal::Journal& journal, const CliOptions& options, RunReport& report) {
+  const journal::RowFilter filter = HoursFilter(options);
+  std::string error;
+  const auto figures = journal.ReadFigures(filter, error);
+  if (!figures) {
+    report.Error(error);
+    return StatusOf(journal.failureKind());
+  }
+  if (options.json) {
+    nlohmann::json hours = nlohmann::json::array();
+    for (const journal::HourFigures& hour : figures->hours) {
+      hours.push_back({{"hourStartMs", hour.hourMs},
+                       {"chips", hour.chips},
+                       {"passed", hour.passed},
+                       {"failed", hour.failed()},
+                       {"yieldPercent", Optional(hour.YieldPercent())}});
+    }
+    nlohmann::json& details = report.details();
+    details["timeZone"] = "UTC";
+    details["sinceMs"] = filter.sinceMs;
+    details["chips"] = figures->chips;
+    details["passed"] = figures->passed;
+    details["failed"] = figures->failed();
+    details["failedBy"] = figures->failedBy;
+    details["yieldPercent"] = Optional(figures->YieldPercent());
+    details["chipsPerHour"] = Optional(figures->ChipsPerHour());
+    details["hours"] = hours;
+    return ExitStatus::Success;
+  }
+  std::fputs(journal::DescribeHours(*figures).c_str(), stdout);
+  return ExitStatus::Success;
+}
+
 }  // namespace
 
 ExitStatus RunJournal(const CliOptions& options, RunReport& report) {
@@ -64,6 +113,7 @@ ExitStatus RunJournal(const CliOptions& options, RunReport& report) {
     report.Error(error);
     return StatusOf(failure);
   }
+  if (options.byHour) return RunByHour(*journal, options, report);
   const auto attempts = journal->Attempts(error);
   if (!error.empty()) {
     report.Error(error);
@@ -99,7 +149,9 @@ ExitStatus RunJournal(const CliOptions& options, RunReport& report) {
     details["lastSerialNumber"] =
         summary.lastSerial ? nlohmann::json(*summary.lastSerial) : nlohmann::json();
     details["voidSerialNumbers"] = summary.voidSerials;
-    details["passedPerHour"] = summary.passedPerHour;
+    details["yieldPercent"] = Optional(summary.YieldPercent());
+    details["chipsPerHour"] = Optional(summary.ChipsPerHour());
+    details["hoursWithChips"] = summary.hoursWithChips;
     details["rows"] = RowsAsJson(attempts);
   } else {
     std::fputs(journal::DescribeSummary(summary).c_str(), stdout);
