@@ -1,7 +1,8 @@
 // The window on a screen of 960x520 logical pixels (1920x1080 at 200 %), in Chinese and in
-// English, for a chip of every option page: it can be made that small; on every page found at
-// run time (and every page within it) each control is on screen or brought there by its scroll
-// area, no tab is cut off and the status bar shows; the chip dialog and the About box fit too.
+// English, for a chip of every option page and with a production journal set: it can be made
+// that small; on every page found at run time (and every page within it) each control is on
+// screen or brought there by its scroll area, no tab is cut off and the status bar shows; the
+// chip dialog and the About box fit too.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -133,6 +134,10 @@ TEST_P(WindowFit, EveryPageIsUsableOnA960By520Screen) {
   WindowBench bench({"SIM"}, {}, GetParam());
   QWidget* window = bench.window.get();
   auto* pages = bench.Get<QTabWidget>("ViewPageCtrl");
+  // A production journal set, so that its page shows among them.
+  ASSERT_EQ(bench.WithFile(bench.dir.filePath("line.db"), [&] { bench.Trigger("ChooseJournal1"); })
+                .size(),
+            1);
   QSet<QString> seen;
   for (const std::optional<Chip>& chip : kChips) {
     SCOPED_TRACE(chip ? chip->name : "no chip");

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QSerialPortInfo>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "core/base/ControlNames.h"
@@ -16,6 +17,7 @@
 #include "gui/WindowPresenter.h"
 #include "gui/WindowSettings.h"
 #include "gui/files/FileDialogs.h"
+#include "gui/journal/ProductionPage.h"
 #include "journal/JournalText.h"
 #include "journal/Sha256.h"
 
@@ -72,6 +74,12 @@ WindowJournal::WindowJournal(QMainWindow& window, Engine& engine, EngineSignals&
   m_countLabel->setFrameShape(QFrame::StyledPanel);
   m_countLabel->setFrameShadow(QFrame::Sunken);
   statusBar->addWidget(m_countLabel);
+  // The production page, a tab beside the chip's pages, shown while a journal is set.
+  m_pages = m_window.findChild<QTabWidget*>(QStringLiteral("ViewPageCtrl"));
+  if (m_pages != nullptr) {
+    m_page = new ProductionPage([this] { return m_journal.get(); }, m_pages);
+    m_pages->addTab(m_page, tr("生产"));
+  }
   connect(&events, &EngineSignals::programmerConnected, this,
           [this](const ProgrammerConnected& event) { m_programmer = event.model; });
   connect(&events, &EngineSignals::programmerLost, this, [this] {
@@ -98,6 +106,11 @@ void WindowJournal::SetJournal(const QString& path) {
     OpenJournal(error);
   }
   if (m_stopItem != nullptr) m_stopItem->setEnabled(!m_path.isEmpty());
+  if (m_page != nullptr) {
+    m_pages->setTabVisible(m_pages->indexOf(m_page), !m_path.isEmpty());
+    m_page->SetServer(IsServer(m_path));
+    if (!m_path.isEmpty()) m_page->Reload();
+  }
   ShowCount();
 }
 
@@ -264,6 +277,7 @@ void WindowJournal::FinishAttempt(journal::ChipResult result, int resultCode) {
   std::string error;
   if (m_journal && m_journal->FinishChip(id, end, error)) {
     ShowCount();
+    if (m_page != nullptr) m_page->ChipEnded(id);
     return;
   }
   m_journal.reset();
@@ -285,9 +299,10 @@ void WindowJournal::ShowCount() {
   if (m_path.isEmpty()) return;
   int passed = -1;
   if (m_journal) {
+    // Counted by the store: a journal of years is not read row by row after every chip.
     std::string error;
-    const auto attempts = m_journal->Attempts(error);
-    if (error.empty()) passed = journal::Summarize(attempts).passed;
+    const auto figures = m_journal->ReadFigures({}, error);
+    if (figures) passed = figures->passed;
   }
   m_countLabel->setText(passed >= 0 ? tr("日志合格数：%1").arg(passed) : tr("日志合格数：?"));
 }

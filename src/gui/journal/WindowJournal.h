@@ -18,11 +18,13 @@
 class QAction;
 class QLabel;
 class QMainWindow;
+class QTabWidget;
 
 namespace tarkon {
 
 class Engine;
 class EngineSignals;
+class ProductionPage;
 class WindowPresenter;
 
 class WindowJournal : public QObject {
@@ -41,6 +43,8 @@ class WindowJournal : public QObject {
   void StopJournal1Click();
   // The journal recorded into (empty: none).
   const QString& path() const { return m_path; }
+  // The "生产" page of ViewPageCtrl, shown while a journal is set.
+  ProductionPage* page() const { return m_page; }
 
   // An automatic run is about to start: its chip is entered and its number reserved. False,
   // after a box that says why: the run must not start.
@@ -73,6 +77,8 @@ class WindowJournal : public QObject {
   std::string m_programmer;          // the model the connected programmer reported
   QLabel* m_countLabel = nullptr;    // owned by StatusBar1
   QAction* m_stopItem = nullptr;     // owned by the File menu
+  QTabWidget* m_pages = nullptr;     // ViewPageCtrl
+  ProductionPage* m_page = nullptr;  // owned by ViewPageCtrl
   std::optional<int64_t> m_attempt;  // the chip whose number is reserved
   bool m_attemptStarted = false;
   bool m_lineDropped = false;

@@ -1457,6 +1457,83 @@
     </message>
 </context>
 <context>
+    <name>tarkon::ProductionPage</name>
+    <message>
+        <source>起点：</source>
+        <translation>Since:</translation>
+    </message>
+    <message>
+        <source>最近12小时</source>
+        <translation>Last 12 Hours</translation>
+    </message>
+    <message>
+        <source>工位：</source>
+        <translation>Station:</translation>
+    </message>
+    <message>
+        <source>全部工位</source>
+        <translation>All Stations</translation>
+    </message>
+    <message>
+        <source>生产日志未打开。</source>
+        <translation>No production journal is open.</translation>
+    </message>
+    <message>
+        <source>芯片：%1&#x3000;合格：%2&#x3000;不合格：%3</source>
+        <translation>Chips: %1   Passed: %2   Failed: %3</translation>
+    </message>
+    <message>
+        <source>良率：%1</source>
+        <translation>Yield: %1</translation>
+    </message>
+    <message>
+        <source>每小时芯片数：%1（%2小时有芯片）</source>
+        <translation>Chips per hour: %1 (%2 h with chips)</translation>
+    </message>
+    <message>
+        <source>不合格原因：</source>
+        <translation>Failures:</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+</context>
+<context>
+    <name>tarkon::ProductionPlot</name>
+    <message>
+        <source>合格</source>
+        <translation>Passed</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>tarkon::ProductionRowsModel</name>
+    <message>
+        <source>开始时间</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial Number</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>芯片</source>
+        <translation>Chip</translation>
+    </message>
+</context>
+<context>
     <name>tarkon::ProjectSession</name>
     <message>
         <source>工程 &quot;%1&quot; 已修改，是否保存修改？</source>
@@ -1613,6 +1690,10 @@ Stop the operation and exit, or continue?</translation>
 The password is never typed here: libpq takes it from ~/.pgpass, a service file or PGPASSWORD.</source>
         <translation>PostgreSQL connection string, e.g. postgresql://station@server/line?sslmode=require
 The password is never typed here: libpq takes it from ~/.pgpass, a service file or PGPASSWORD.</translation>
+    </message>
+    <message>
+        <source>生产</source>
+        <translation>Production</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,117 @@
+// The production page: shown while a journal is set, it tells the shift's chips, yield, chips
+// per hour, failures, a plot per hour and the last chips newest first from a journal written
+// over several hours, and it follows a chip as an automatic run ends it.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "gui/WindowBench.h"
+#include "gui/journal/ProductionPage.h"
+#include "gui/journal/WindowJournal.h"
+#include "journal/SqliteStore.h"
+
+namespace tarkon {
+namespace {
+
+using testing::WindowBench;
+using R = journal::ChipResult;
+
+struct Row {
+  int64_t startedMs;
+  R result;
+  int code;
+};
+
+void WriteJournal(const QString& path, const std::vector<Row>& rows) {
+  std::string error;
+  journal::FailureKind kind = journal::FailureKind::None;
+  auto store =
+      journal::OpenSqliteStore(path.toStdString(), journal::StoreUse::Station, error, kind);
+  ASSERT_TRUE(store) << error;
+  for (const Row& spec : rows) {
+    journal::NewRow row;
+    row.startedMs = spec.startedMs;
+    row.host = "line-1";
+    row.pid = 1;
+    row.job.chip = "STM8S105C6";
+    const auto id = store->InsertRow(row);
+    ASSERT_TRUE(id) << store->FailureReason();
+    journal::ChipEnd end;
+    end.result = spec.result;
+    end.resultCode = spec.code;
+    ASSERT_TRUE(store->EndRow(*id, end, spec.startedMs + 3000)) << store->FailureReason();
+  }
+}
+
+QString Label(WindowBench& bench, const char* name) {
+  return bench.Get<QLabel>(name)->text();
+}
+
+TEST(WindowProduction, PageTellsTheShiftAndFollowsEachChipThatEnds) {
+  WindowBench bench;
+  auto* pages = bench.Get<QTabWidget>("ViewPageCtrl");
+  auto* page = bench.Get<ProductionPage>("TabSheetProduction");
+  EXPECT_FALSE(pages->isTabVisible(pages->indexOf(page))) << "no journal yet";
+
+  const int64_t hour = journal::kHourMs;
+  const int64_t thisHour = QDateTime::currentMSecsSinceEpoch() / hour * hour;
+  const QString path = bench.dir.filePath("line.db");
+  ASSERT_NO_FATAL_FAILURE(WriteJournal(path, {{thisHour - 13 * hour, R::Passed, 0},  // earlier
+                                              {thisHour - 5 * hour + 10, R::Passed, 0},
+                                              {thisHour - 5 * hour + 20, R::Failed, 0x45},
+                                              {thisHour - 5 * hour + 30, R::Passed, 0},
+                                              {thisHour - 2 * hour, R::TimedOut, 0}}));
+  bench.ChooseChip("STM8S105C6", true);
+  bench.LoadObjectFile(32 * 1024);
+  ASSERT_EQ(bench.WithFile(path, [&] { bench.Trigger("ChooseJournal1"); }).size(), 1);
+  ASSERT_TRUE(pages->isTabVisible(pages->indexOf(page)));
+  EXPECT_EQ(pages->tabText(pages->indexOf(page)), "生产");
+  pages->setCurrentWidget(page);
+  QApplication::processEvents();
+
+  EXPECT_EQ(Label(bench, "ProductionTotalsLabel"), "芯片：4　合格：2　不合格：2");
+  EXPECT_EQ(Label(bench, "ProductionYieldLabel"), "良率：50.0%");
+  EXPECT_EQ(Label(bench, "ProductionRateLabel"), "每小时芯片数：2.0（2小时有芯片）");
+  EXPECT_TRUE(Label(bench, "ProductionFailuresLabel").contains("failed (result code 0x45)：1"));
+  EXPECT_TRUE(Label(bench, "ProductionFailuresLabel").contains("timed out：1"));
+  ASSERT_EQ(page->figures().hours.size(), 2U);
+  EXPECT_EQ(page->figures().hours[0].hourMs, thisHour - 5 * hour);
+  EXPECT_EQ(page->figures().hours[0].chips, 3);
+  auto* view = bench.Get<QTableView>("ProductionRowsView");
+  QAbstractItemModel* rows = view->model();
+  ASSERT_EQ(rows->rowCount(), 4);
+  EXPECT_EQ(rows->index(0, ProductionRowsModel::Result).data().toString(), "timed out");
+  EXPECT_EQ(rows->index(3, ProductionRowsModel::Result).data().toString(), "passed");
+  EXPECT_EQ(rows->index(3, ProductionRowsModel::Station).data().toString(), "line-1");
+
+  // An automatic run's chip shows first, and the figures count it, as soon as it ends.
+  bench.Click("AutoSpdBtn");
+  bench.Run();
+  EXPECT_TRUE(bench.boxes.empty()) << bench.BoxTexts().join('\n').toStdString();
+  EXPECT_EQ(Label(bench, "ProductionTotalsLabel"), "芯片：5　合格：3　不合格：2");
+  EXPECT_EQ(Label(bench, "ProductionYieldLabel"), "良率：60.0%");
+  ASSERT_EQ(rows->rowCount(), 5);
+  EXPECT_EQ(rows->index(0, ProductionRowsModel::Result).data().toString(), "passed");
+  EXPECT_EQ(rows->index(0, ProductionRowsModel::Chip).data().toString(), "STM8S105C6");
+  EXPECT_EQ(rows->index(1, ProductionRowsModel::Result).data().toString(), "timed out");
+  EXPECT_EQ(page->figures().hours.back().hourMs, thisHour);
+  const auto shown = page->figures();
+  page->Reload();  // what the journal itself says
+  EXPECT_EQ(page->figures().chips, shown.chips);
+  EXPECT_EQ(page->figures().passed, shown.passed);
+  EXPECT_EQ(page->figures().hours.size(), shown.hours.size());
+
+  // A start of the user's own takes the earlier chip in too; recording stops: the page goes.
+  page->SetSince(thisHour - 14 * hour);
+  EXPECT_EQ(Label(bench, "ProductionTotalsLabel"), "芯片：6　合格：4　不合格：2");
+  EXPECT_EQ(rows->rowCount(), 6);
+  bench.Trigger("StopJournal1");
+  EXPECT_FALSE(pages->isTabVisible(pages->indexOf(page)));
+}
+
+}  // namespace
+}  // namespace tarkon
