@@ -3,6 +3,7 @@
 // over several hours, and it follows a chip as an automatic run ends it.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include "gui/WindowBench.h"
 #include "gui/journal/ProductionPage.h"
 #include "gui/journal/WindowJournal.h"
+#include "journal/PostgresStore.h"
+#include "journal/PostgresTestServer.h"
 #include "journal/SqliteStore.h"
 
 namespace tarkon {
@@ -26,16 +29,20 @@ struct Row {
   int code;
 };
 
-void WriteJournal(const QString& path, const std::vector<Row>& rows) {
+// Rows another station wrote, at the times given.
+void WriteJournal(const QString& location, const std::vector<Row>& rows,
+                  const std::string& host = "line-1") {
   std::string error;
   journal::FailureKind kind = journal::FailureKind::None;
-  auto store =
-      journal::OpenSqliteStore(path.toStdString(), journal::StoreUse::Station, error, kind);
+  const std::string at = location.toStdString();
+  auto store = journal::IsServerLocation(at)
+                   ? journal::OpenPostgresStore(at, journal::StoreUse::Station, error, kind)
+                   : journal::OpenSqliteStore(at, journal::StoreUse::Station, error, kind);
   ASSERT_TRUE(store) << error;
   for (const Row& spec : rows) {
     journal::NewRow row;
     row.startedMs = spec.startedMs;
-    row.host = "line-1";
+    row.host = host;
     row.pid = 1;
     row.job.chip = "STM8S105C6";
     const auto id = store->InsertRow(row);
@@ -111,6 +118,49 @@ TEST(WindowProduction, PageTellsTheShiftAndFollowsEachChipThatEnds) {
   EXPECT_EQ(rows->rowCount(), 6);
   bench.Trigger("StopJournal1");
   EXPECT_FALSE(pages->isTabVisible(pages->indexOf(page)));
+}
+
+// On a server: the whole line, or one station chosen in the list; another station's chips show
+// when the page reads the journal again.
+TEST(WindowProduction, ServerJournalShowsTheLineOrOneStation) {
+  TARKON_NEED_POSTGRES();
+  pgtest::TestDatabase database;
+  ASSERT_EQ(database.error(), "");
+  std::string error;
+  ASSERT_TRUE(journal::Journal::Initialize(database.location(), error)) << error;
+  const QString location = QString::fromStdString(database.location());
+  const int64_t now = QDateTime::currentMSecsSinceEpoch();
+  ASSERT_NO_FATAL_FAILURE(WriteJournal(
+      location, {{now - 60'000, R::Passed, 0}, {now - 50'000, R::Failed, 0}}, "line-2"));
+
+  WindowBench bench;
+  bench.ChooseChip("STM8S105C6", true);
+  bench.LoadObjectFile(32 * 1024);
+  bench.window->presenter().SetTextHook([&](const QString&) { return location; });
+  bench.Trigger("ChooseServerJournal1");
+  ASSERT_TRUE(bench.boxes.empty()) << bench.BoxTexts().join('\n').toStdString();
+  bench.Click("AutoSpdBtn");
+  bench.Run();
+  auto* page = bench.Get<ProductionPage>("TabSheetProduction");
+  auto* pages = bench.Get<QTabWidget>("ViewPageCtrl");
+  pages->setCurrentWidget(page);
+  QApplication::processEvents();
+
+  auto* stations = bench.Get<QComboBox>("ProductionStationBox");
+  ASSERT_TRUE(stations->isVisible());
+  ASSERT_EQ(stations->count(), 3) << "every station, line-2 and this one";
+  EXPECT_EQ(stations->itemText(1), "line-2");
+  EXPECT_EQ(Label(bench, "ProductionTotalsLabel"), "芯片：3　合格：2　不合格：1");
+
+  stations->setCurrentIndex(1);
+  emit stations->activated(1);
+  EXPECT_EQ(Label(bench, "ProductionTotalsLabel"), "芯片：2　合格：1　不合格：1");
+  EXPECT_EQ(bench.Get<QTableView>("ProductionRowsView")->model()->rowCount(), 2);
+
+  ASSERT_NO_FATAL_FAILURE(WriteJournal(location, {{now, R::Passed, 0}}, "line-2"));
+  page->Reload();
+  EXPECT_EQ(Label(bench, "ProductionTotalsLabel"), "芯片：3　合格：2　不合格：1");
+  EXPECT_EQ(stations->currentText(), "line-2") << "the choice stays";
 }
 
 }  // namespace

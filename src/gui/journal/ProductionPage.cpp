@@ -166,8 +166,11 @@ ProductionPage::ProductionPage(ProductionRowsModel::Source source, QWidget* pare
   layout->addLayout(body, 1);
 
   SetServer(false);
-  connect(m_sinceEdit, &QDateTimeEdit::editingFinished, this,
-          [this] { SetSince(m_sinceEdit->dateTime().toMSecsSinceEpoch()); });
+  // Leaving the field without changing it keeps the shift as it is.
+  connect(m_sinceEdit, &QDateTimeEdit::editingFinished, this, [this] {
+    const int64_t since = m_sinceEdit->dateTime().toMSecsSinceEpoch();
+    if (since != m_filter.sinceMs) SetSince(since);
+  });
   connect(lastHours, &QPushButton::clicked, this, [this] { SetSince(std::nullopt); });
   connect(m_station, &QComboBox::activated, this, [this] { Reload(); });
   m_refresh.setInterval(kRefreshMs);
@@ -175,6 +178,13 @@ ProductionPage::ProductionPage(ProductionRowsModel::Source source, QWidget* pare
     if (isVisible()) Reload();
   });
   m_refresh.start();
+}
+
+// The fields lose their focus as the page goes, after its own members have gone: nothing they
+// say then is heard.
+ProductionPage::~ProductionPage() {
+  m_sinceEdit->blockSignals(true);
+  m_station->blockSignals(true);
 }
 
 void ProductionPage::SetServer(bool server) {

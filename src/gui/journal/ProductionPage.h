@@ -48,6 +48,9 @@ class ProductionPage : public QWidget {
   static constexpr int kShiftHours = 12;
 
   explicit ProductionPage(ProductionRowsModel::Source source, QWidget* parent = nullptr);
+  ~ProductionPage() override;
+  ProductionPage(const ProductionPage&) = delete;
+  ProductionPage& operator=(const ProductionPage&) = delete;
 
   // A server journal shows every station, or the one chosen.
   void SetServer(bool server);
