@@ -2,14 +2,17 @@
 // automatic run against the in-process simulated programmer, the chip dialog, and the two
 // hexadecimal views; with --lang en, the main window and an option page in English; with
 // --scaled, the main window filling a 1920x1080 screen at 150 % (run with QT_SCALE_FACTOR=1.5);
-// with --dark, an option page with every mark under a dark palette. Run it through
+// with --dark, an option page with every mark under a dark palette; with --production, the
+// production page over a shift's journal. Run it through
 // scripts/take-screenshots.sh (under Xvfb, with the fonts a Debian desktop has); it writes PNG
 // files into the folder given.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSize>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -24,6 +27,7 @@
 #include "gui/TTarkonSTxPrg.h"
 #include "gui/chipdialog/TCHipSelectForm.h"
 #include "gui/language/InterfaceLanguage.h"
+#include "journal/SqliteStore.h"
 #include "sim/SimulatedLink.h"
 
 namespace {
@@ -34,11 +38,16 @@ constexpr QSize kWindowSize(1080, 760);
 
 class Shooter {
  public:
+  // journal: a production journal the window records into from its start.
   explicit Shooter(QString folder, tarkon::Language language = tarkon::Language::Chinese,
-                   QSize size = kWindowSize)
+                   QSize size = kWindowSize, const QString& journal = {})
       : m_folder(std::move(folder)) {
     tarkon::WindowOptions options;
     options.settingsFile = m_settings.filePath(QStringLiteral("tarkonst8.ini"));
+    if (!journal.isEmpty()) {
+      QSettings(options.settingsFile, QSettings::IniFormat)
+          .setValue(QStringLiteral("journal/path"), journal);
+    }
     options.language = language;
     m_window = std::make_unique<TTarkonSTxPrg>(m_link, options);
     m_window->resize(size);
@@ -143,7 +152,7 @@ class Shooter {
 
   void ShootDialog(bool stm8, const char* filter, const char* name) {
     engine().job().ChipDialogFamily = stm8 ? 0 : 1;
-    TCHipSelectForm dialog(engine(), m_window.get());
+    tarkon::TCHipSelectForm dialog(engine(), m_window.get());
     dialog.show();
     (void)QTest::qWaitForWindowExposed(&dialog);
     if (filter != nullptr) {
@@ -167,6 +176,43 @@ class Shooter {
   std::unique_ptr<TTarkonSTxPrg> m_window;
   uint64_t m_now = 0;
 };
+
+// A shift of a line's chips over the last nine hours: a steady rate with a break, a few
+// failures of each kind, more of them in one hour.
+bool WriteShift(const std::string& path) {
+  std::string error;
+  tarkon::journal::FailureKind kind = tarkon::journal::FailureKind::None;
+  auto store =
+      tarkon::journal::OpenSqliteStore(path, tarkon::journal::StoreUse::Station, error, kind);
+  if (!store || !store->Begin()) return false;
+  constexpr int64_t kHour = tarkon::journal::kHourMs;
+  const int64_t now = QDateTime::currentMSecsSinceEpoch() / kHour * kHour;
+  const int perHour[] = {95, 110, 118, 60, 0, 104, 121, 117, 40};
+  uint32_t serial = 0x1000;
+  for (int h = 0; h < 9; ++h) {
+    for (int i = 0; i < perHour[h]; ++i) {
+      tarkon::journal::NewRow row;
+      row.startedMs = now - (8 - h) * kHour + i * (kHour / 125);
+      row.host = "line-1";
+      row.pid = 1;
+      row.job.chip = "STM8S105C6";
+      row.serial = serial++;
+      const auto id = store->InsertRow(row);
+      if (!id) return false;
+      tarkon::journal::ChipEnd end;
+      end.result = tarkon::journal::ChipResult::Passed;
+      const int every = h == 6 ? 9 : 37;
+      if ((i + h) % every == 5) {
+        end.result = tarkon::journal::ChipResult::Failed;
+        end.resultCode = 0x45;
+      } else if ((i * 7 + h) % 211 == 3) {
+        end.result = tarkon::journal::ChipResult::TimedOut;
+      }
+      if (!store->EndRow(*id, end, row.startedMs + 21000)) return false;
+    }
+  }
+  return store->Commit();
+}
 
 }  // namespace
 
@@ -195,6 +241,20 @@ int main(int argc, char** argv) {
     shooter.ReadOptionsAndEdit("PnlP1B3", "N03");
     shooter.BreakComplement(2);
     shooter.ShootOptionPage("TabShtOptSTM32", "options-stm32f1-dark.png");
+    return 0;
+  }
+  if (std::strcmp(option, "--production") == 0) {
+    QTemporaryDir dir;
+    const QString journal = dir.filePath(QStringLiteral("line.db"));
+    if (!WriteShift(journal.toStdString())) {
+      std::fprintf(stderr, "cannot write the journal\n");
+      return 1;
+    }
+    Shooter shooter(folder, tarkon::Language::Chinese, kWindowSize, journal);
+    shooter.ChooseWithData(true, "STM8S105C6", 0x8000);
+    shooter.AutoRun();
+    shooter.ShowPage("TabSheetProduction");
+    shooter.ShootWindow("production.png");
     return 0;
   }
   if (argc > 3 && std::strcmp(option, "--lang") == 0 && std::strcmp(argv[3], "en") == 0) {

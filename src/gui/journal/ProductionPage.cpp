@@ -79,8 +79,8 @@ void ProductionPlot::paintEvent(QPaintEvent*) {
       std::max(1, static_cast<int>((metrics.horizontalAdvance(QStringLiteral("00")) + 6) /
                                    std::max(1.0, slot)) +
                       1);
-  painter.drawText(QRect(area.left(), area.top(), area.width(), line), Qt::AlignRight,
-                   QString::number(most));
+  // The scale: the tallest bar's count, beside the legend, clear of the bars.
+  painter.drawText(legend, Qt::AlignRight | Qt::AlignVCenter, QString::number(most));
   for (int i = 0; i < count; ++i) {
     const int64_t start = m_first + i * journal::kHourMs;
     const auto hour = std::find_if(m_hours.begin(), m_hours.end(),
