@@ -7,9 +7,14 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
+#include <map>
 
+#include "gui/Contrast.h"
+#include "gui/DarkPalette.h"
 #include "gui/WindowBench.h"
 #include "gui/journal/ProductionPage.h"
 #include "gui/journal/WindowJournal.h"
@@ -118,6 +123,38 @@ TEST(WindowProduction, PageTellsTheShiftAndFollowsEachChipThatEnds) {
   EXPECT_EQ(rows->rowCount(), 6);
   bench.Trigger("StopJournal1");
   EXPECT_FALSE(pages->isTabVisible(pages->indexOf(page)));
+}
+
+// The plot's bars are the two colours that cover most of it besides its background: green for
+// passed, red for failed, each standing out 3:1 from the background in a light and a dark
+// palette.
+TEST(WindowProduction, PlotBarsStandOutInALightAndADarkPalette) {
+  for (const QPalette& palette :
+       {QApplication::style()->standardPalette(), testing::DarkPalette()}) {
+    ProductionPlot plot;
+    plot.setPalette(palette);
+    plot.resize(240, 160);
+    plot.SetHours(0, 0, {{0, 10, 5}});
+    const QImage image = plot.grab().toImage();
+    std::map<QRgb, int> pixels;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) ++pixels[image.pixel(x, y)];
+    }
+    const QColor background = palette.color(QPalette::Base);
+    pixels.erase(background.rgb());
+    std::vector<std::pair<int, QRgb>> most;
+    for (const auto& [rgb, count] : pixels) most.emplace_back(count, rgb);
+    std::sort(most.rbegin(), most.rend());
+    ASSERT_GE(most.size(), 2U);
+    const QColor first(most[0].second);
+    const QColor second(most[1].second);
+    const QColor passed = first.green() > first.red() ? first : second;
+    const QColor failed = first.green() > first.red() ? second : first;
+    EXPECT_GT(passed.green(), passed.red()) << passed.name().toStdString();
+    EXPECT_GT(failed.red(), failed.green()) << failed.name().toStdString();
+    EXPECT_GE(ContrastRatio(passed, background), kMarkContrast) << passed.name().toStdString();
+    EXPECT_GE(ContrastRatio(failed, background), kMarkContrast) << failed.name().toStdString();
+  }
 }
 
 // On a server: the whole line, or one station chosen in the list; another station's chips show
