@@ -73,11 +73,24 @@ struct ChipImageReady {
   std::span<const uint8_t> flash;  // the programmed range of the image, valid during the event
 };
 
+// Where a compared byte lies: each area has its own view.
+enum class MemoryArea : uint8_t { Flash, Eeprom, Otp };
+
 // A byte the chip holds that differs from the image (or the OTP image) at a chip address.
 struct DataDifference {
   uint32_t address = 0;
   uint8_t expected = 0;  // the image's byte
   uint8_t found = 0;     // the chip's byte
+  MemoryArea area = MemoryArea::Flash;
+};
+
+// Every difference a comparison saw, at once and in address order within each area (flash,
+// then EEPROM, then OTP): a verification stops after the first row that differs, so it sees
+// that row's differences only; a compare with the chip reads it all and sees every one.
+struct DifferencesSeen {
+  Operation operation = Operation::Idle;
+  std::span<const DataDifference> differences;  // valid during the event
+  bool wholeChip = false;                       // the list is complete (a compare)
 };
 
 // The result of loading or saving a file: what a front end needs to say what went wrong and
@@ -107,6 +120,8 @@ class EngineEvents {
   virtual void OnChipImageReady(const ChipImageReady& event) { (void)event; }
   // Reported before the difference question is asked about it.
   virtual void OnDataDifference(const DataDifference& event) { (void)event; }
+  // Sent before the first of a verification's questions, and at the end of a compare.
+  virtual void OnDifferencesSeen(const DifferencesSeen& event) { (void)event; }
   virtual void OnFileLoaded(const FileReport& event) { (void)event; }
   virtual void OnFileRefused(const FileReport& event) { (void)event; }
   virtual void OnSerialNumberChanged(const SerialNumberChanged& event) { (void)event; }

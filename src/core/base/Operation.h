@@ -20,6 +20,7 @@ enum class Operation : uint8_t {
   ReadChipId = 22,
   WriteOtp = 25,
   VerifyOtp = 26,
+  Compare = 30,  // reads the whole chip and compares it with the job: no original code
   Idle = 48,  // none: set once a programmer has identified itself
 };
 

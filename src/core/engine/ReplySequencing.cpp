@@ -108,6 +108,9 @@ void Engine::DispatchReply(uint8_t code) {
     case Operation::VerifyOtp:
       CompareOtp(code);
       break;
+    case Operation::Compare:
+      CompareReply(code);
+      break;
     default:
       m_job.OperationActive = 0;
       NoteBusy();
