@@ -110,6 +110,9 @@ std::string CliUsage() {
          "  --no-wait           'auto': do not wait for Enter before each next chip\n"
          "  --save FILE         'read': save the flash to a binary file\n"
          "  --save-eeprom FILE  'read': save the EEPROM to a binary file\n"
+         "  --compare           'read': compare the whole chip with the object file and list\n"
+         "                      the bytes that differ (the first 100; --json: all); the\n"
+         "                      job's data stay as loaded, nothing is written to the chip\n"
          "  --interactive       ask whether to go on after a data difference\n"
          "  --allow-permanent-lock  'write-options', 'auto', 'download': write option bytes\n"
          "                      that set read protection level 2 (0xCC), which locks the\n"
@@ -270,6 +273,8 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
       if (!value(options.saveFlash)) return false;
     } else if (arg == "--save-eeprom") {
       if (!value(options.saveEeprom)) return false;
+    } else if (arg == "--compare") {
+      options.compare = true;
     } else if (arg == "--interactive") {
       options.interactive = true;
     } else if (arg == "--allow-permanent-lock") {
@@ -418,6 +423,16 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
   }
   if ((!options.saveFlash.empty() || !options.saveEeprom.empty()) && options.command != "read") {
     error = "--save and --save-eeprom belong to the read command.";
+    return false;
+  }
+  if (options.compare && options.command != "read") {
+    error = "--compare belongs to the read command.";
+    return false;
+  }
+  if (options.compare && (!options.saveFlash.empty() || !options.saveEeprom.empty())) {
+    error =
+        "read --compare keeps what it reads apart from the job: --save and --save-eeprom "
+        "do not go with it.";
     return false;
   }
   if (!options.saveFlash.empty() && SamePath(options.saveFlash, options.saveEeprom)) {

@@ -48,6 +48,7 @@ struct CliOptions {
   bool noWait = false;
   std::string saveFlash;
   std::string saveEeprom;
+  bool compare = false;  // read --compare: the chip compared with the job, which stays as loaded
   bool interactive = false;
   bool allowPermanentLock = false;  // write option bytes that set read protection level 2
   bool allowOutside = false;        // program an image with data outside the chip's memories

@@ -132,6 +132,11 @@ void CliPresenter::OnDataDifference(const DataDifference& event) {
   m_differences.push_back(event);
 }
 
+void CliPresenter::OnDifferencesSeen(const DifferencesSeen& event) {
+  m_seen.assign(event.differences.begin(), event.differences.end());
+  m_seenWholeChip = event.wholeChip;
+}
+
 void CliPresenter::ClearMessages() {
   m_messages.clear();
   m_questions.clear();
@@ -144,6 +149,8 @@ void CliPresenter::ClearEvents() {
   m_files.clear();
   m_chipImage.reset();
   m_differences.clear();
+  m_seen.clear();
+  m_seenWholeChip = false;
 }
 
 void CliPresenter::BeginProgress() {

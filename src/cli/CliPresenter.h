@@ -34,6 +34,7 @@ class CliPresenter : public Presenter, public EngineEvents {
   void OnFileRefused(const FileReport& event) override;
   void OnChipImageReady(const ChipImageReady& event) override;
   void OnDataDifference(const DataDifference& event) override;
+  void OnDifferencesSeen(const DifferencesSeen& event) override;
 
   // Where the answers to questions go (the engine's AnswerQuestion).
   void SetAnswerQuestion(std::function<void(bool)> answer) { m_answer = std::move(answer); }
@@ -95,6 +96,10 @@ class CliPresenter : public Presenter, public EngineEvents {
   const std::optional<ChipImage>& chipImage() const { return m_chipImage; }
   // The differences the running operation's comparison saw, in order.
   const std::vector<DataDifference>& differences() const { return m_differences; }
+  // Every difference the running operation's comparison saw (a verification: those of the
+  // first row that differs), and whether that is the whole chip's list.
+  const std::vector<DataDifference>& seen() const { return m_seen; }
+  bool seenWholeChip() const { return m_seenWholeChip; }
   void ClearEvents();
 
  private:
@@ -127,6 +132,8 @@ class CliPresenter : public Presenter, public EngineEvents {
   std::vector<FileReport> m_files;
   std::optional<ChipImage> m_chipImage;
   std::vector<DataDifference> m_differences;
+  std::vector<DataDifference> m_seen;
+  bool m_seenWholeChip = false;
 };
 
 }  // namespace tarkon::cli

@@ -103,8 +103,9 @@ ExitStatus SetUpJob(Engine& engine, CliPresenter& out, const CliOptions& options
     out.Error(restriction);
     return ExitStatus::Usage;
   }
-  if (CommandNeedsObject(options.command) && !job.ObjectLoaded) {
-    out.Error("The command " + options.command +
+  if ((CommandNeedsObject(options.command) || options.compare) && !job.ObjectLoaded) {
+    const std::string command = options.command + (options.compare ? " --compare" : "");
+    out.Error("The command " + command +
               " needs an object file: give --file OBJECT or a project that names one.");
     return ExitStatus::Usage;
   }

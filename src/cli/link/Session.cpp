@@ -164,6 +164,11 @@ ExitStatus Session::Conclude() {
   }
   if (m_receiveError) {
     m_presenter.Error("A receive error on " + job.PortName + " stopped the operation.");
+  } else if (finished.operation == tarkon::Operation::Compare &&
+             finished.resultCode == kResultDataDiffer) {
+    const std::size_t differences = m_presenter.seen().size();
+    m_presenter.Error(Format("The chip differs from the object file in %zu byte%s.", differences,
+                             differences == 1 ? "" : "s"));
   } else if (finished.resultCode == kResultDataDiffer && m_presenter.lastAnswerContinued()) {
     const std::size_t differences = m_presenter.questions().size();
     m_presenter.Error(Format("The verification failed with %zu difference%s.", differences,
