@@ -30,6 +30,7 @@ class EngineSignals : public QObject, public EngineEvents {
   }
   void OnChipImageReady(const ChipImageReady& event) override { emit chipImageReady(event); }
   void OnDataDifference(const DataDifference& event) override { emit dataDifference(event); }
+  void OnDifferencesSeen(const DifferencesSeen& event) override { emit differencesSeen(event); }
   void OnFileLoaded(const FileReport& event) override { emit fileLoaded(event); }
   void OnFileRefused(const FileReport& event) override { emit fileRefused(event); }
   void OnSerialNumberChanged(const SerialNumberChanged& event) override {
@@ -45,6 +46,8 @@ class EngineSignals : public QObject, public EngineEvents {
   void operationFinished(const tarkon::OperationFinished& event);
   void chipImageReady(const tarkon::ChipImageReady& event);
   void dataDifference(const tarkon::DataDifference& event);
+  // The list it carries is valid while the signal is delivered: a slot copies what it keeps.
+  void differencesSeen(const tarkon::DifferencesSeen& event);
   void fileLoaded(const tarkon::FileReport& event);
   void fileRefused(const tarkon::FileReport& event);
   void serialNumberChanged(const tarkon::SerialNumberChanged& event);

@@ -21,6 +21,7 @@
 #include "gui/language/LanguageMenu.h"
 #include "gui/options/OptionPageForm.h"
 #include "gui/options/OptionPages.h"
+#include "gui/views/DifferenceMarks.h"
 #include "gui/views/HexViewModel.h"
 #include "transport/SerialLink.h"
 #include "ui_TTarkonSTxPrg.h"
@@ -89,6 +90,7 @@ void TTarkonSTxPrg::SetUpToolbarAndStatusBar() {
       {m_ui->SpdBtnErase, QStyle::SP_TrashIcon},
       {m_ui->SpdBtnProg, QStyle::SP_DialogSaveButton},
       {m_ui->SpdBtnVerify, QStyle::SP_DialogApplyButton},
+      {m_ui->SpdBtnCompare, QStyle::SP_FileDialogInfoView},
       {m_ui->SpdBtnWrtOPB, QStyle::SP_FileDialogDetailedView},
       {m_ui->SpdBtnDev1, QStyle::SP_ComputerIcon},
   };
@@ -131,6 +133,20 @@ void TTarkonSTxPrg::SetUpHexViews() {
   m_eepModel = new HexViewModel(m_engine.job(), m_ui->EEPDataView);
   SetUpHexView(m_ui->HexViewer, m_flashModel);
   SetUpHexView(m_ui->EEPDataView, m_eepModel);
+  // What the last comparison saw: marked in the views, counted beside the status panels.
+  auto* count = new QLabel(m_ui->StatusBar1);
+  count->setObjectName(QStringLiteral("StatusDifferences"));
+  m_ui->StatusBar1->addPermanentWidget(count);
+  m_differenceMarks = new DifferenceMarks(
+      m_events, {m_ui->HexViewer, m_flashModel, m_ui->TabSheetFlash},
+      {m_ui->EEPDataView, m_eepModel, m_ui->TabSheetEEP}, *m_ui->ViewPageCtrl, *count, this);
+  connect(m_ui->NextDifference1, &QAction::triggered, m_differenceMarks, &DifferenceMarks::Next);
+  connect(m_ui->PreviousDifference1, &QAction::triggered, m_differenceMarks,
+          &DifferenceMarks::Previous);
+  connect(m_differenceMarks, &DifferenceMarks::marksChanged, this, [this](bool any) {
+    m_ui->NextDifference1->setEnabled(any);
+    m_ui->PreviousDifference1->setEnabled(any);
+  });
   m_presenter.SetHexViewHandlers(
       [this](HexViewId view, const HexViewLayout& layout) {
         (view == HexViewId::Flash ? m_flashModel : m_eepModel)->ShowLayout(layout);
@@ -160,6 +176,7 @@ void TTarkonSTxPrg::WireCommands() {
       {nullptr, m_ui->ReadChipMemory1, &Engine::ReadChipMemory1Click},
       {nullptr, m_ui->ReadSTM32xChipID1, &Engine::ReadSTM32xChipID1Click},
       {nullptr, m_ui->ShowOptionByte1, &Engine::ShowOptionByte1Click},
+      {m_ui->SpdBtnCompare, m_ui->CompareWithChip1, &Engine::CompareWithChip1Click},
   };
   for (const Command& command : commands) {
     const auto run = [this, handler = command.handler] { (m_engine.*handler)(); };
@@ -229,7 +246,7 @@ void TTarkonSTxPrg::SetUpBusyControls() {
       m_ui->BlankCheck1,          m_ui->EraseChip1,       m_ui->Programming1,
       m_ui->Verification1,        m_ui->ReadOptionByte1,  m_ui->WriteOptionByte1,
       m_ui->WriteOTPMemory1,      m_ui->VerifyOTPMemory1, m_ui->ReadSTM32xChipID1,
-      m_ui->ReadChipMemory1};
+      m_ui->ReadChipMemory1,      m_ui->CompareWithChip1};
   if (auto* recent = findChild<QMenu*>(QString::fromLatin1(control::RecentProjects1))) {
     actions.append(recent->menuAction());
   }

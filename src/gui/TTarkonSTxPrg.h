@@ -30,6 +30,7 @@ class TTarkonSTxPrg;
 namespace tarkon {
 
 class BusyControls;
+class DifferenceMarks;
 class TAboutForm;
 class SerialLink;
 
@@ -66,6 +67,8 @@ class TTarkonSTxPrg : public QMainWindow {
   WindowFiles& files() { return *m_files; }
   // The production journal chosen in the File menu.
   WindowJournal& journal() { return *m_journal; }
+  // The bytes the last comparison marked in the views.
+  DifferenceMarks& differenceMarks() { return *m_differenceMarks; }
 
   void SpdBtnExitClick();
   // The process is asked to end (SIGTERM): as closing with "stop and exit", without a box.
@@ -105,6 +108,7 @@ class TTarkonSTxPrg : public QMainWindow {
   TAboutForm* m_aboutBox = nullptr;
   HexViewModel* m_flashModel = nullptr;
   HexViewModel* m_eepModel = nullptr;
+  DifferenceMarks* m_differenceMarks = nullptr;  // owned by the window
   std::unique_ptr<WindowFiles> m_files;
   WindowJournal* m_journal = nullptr;      // owned by the window
   BusyControls* m_busyControls = nullptr;  // owned by the window

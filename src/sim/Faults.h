@@ -33,6 +33,9 @@ struct Faults {
   bool readProtected = false;
   bool writeProtected = false;
   bool notBlank = false;
+  // This many flash bytes, spread evenly over the chip, read back with every bit inverted:
+  // worn cells that take the data but do not keep it.
+  uint32_t weakFlashBytes = 0;
 };
 
 }  // namespace tarkon

@@ -35,6 +35,7 @@ std::string SimUsage() {
          "  --read-protected      the chip is read-protected\n"
          "  --write-protected     the chip is write-protected\n"
          "  --not-blank           the chip holds data\n"
+         "  --weak-flash-bytes N  N flash bytes, spread evenly, read back inverted\n"
          "  --hangup-after N      drop the line after N requests\n"
          "  --log                 one line per request on stderr\n"
          "  --timeout-s N         stop after N seconds (default 600)\n"
@@ -98,6 +99,9 @@ bool ParseSimOptions(std::span<const std::string_view> args, SimOptions& options
       f.writeProtected = true;
     } else if (arg == "--not-blank") {
       f.notBlank = true;
+    } else if (arg == "--weak-flash-bytes") {
+      if (!number(0x200000, v)) return false;
+      f.weakFlashBytes = static_cast<uint32_t>(v);
     } else if (arg == "--hangup-after") {
       if (!number(0xFFFFFFFF, v)) return false;
       f.hangUpAfter = static_cast<uint32_t>(v);

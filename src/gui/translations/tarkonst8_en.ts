@@ -56,6 +56,13 @@
     </message>
 </context>
 <context>
+    <name>HexViewModel</name>
+    <message>
+        <source>芯片中为 %1，文件中为 %2</source>
+        <translation>The chip holds %1, the file %2</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Load Object File</source>
@@ -1432,6 +1439,49 @@
     <message>
         <source>Load File</source>
         <translation>Load File</translation>
+    </message>
+    <message>
+        <source>读出整个芯片并与文件比较，标出不同的字节（不编程）</source>
+        <translation>Read the whole chip and compare it with the file, marking the bytes that differ (nothing is programmed)</translation>
+    </message>
+    <message>
+        <source>比较</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>与芯片比较</source>
+        <translation>Compare with Chip</translation>
+    </message>
+    <message>
+        <source>Ctrl+F12</source>
+        <translation>Ctrl+F12</translation>
+    </message>
+    <message>
+        <source>下一个不同的字节</source>
+        <translation>Next Difference</translation>
+    </message>
+    <message>
+        <source>F6</source>
+        <translation>F6</translation>
+    </message>
+    <message>
+        <source>上一个不同的字节</source>
+        <translation>Previous Difference</translation>
+    </message>
+    <message>
+        <source>Shift+F6</source>
+        <translation>Shift+F6</translation>
+    </message>
+</context>
+<context>
+    <name>tarkon::DifferenceMarks</name>
+    <message>
+        <source>不同的字节：%1</source>
+        <translation>Bytes that differ: %1</translation>
+    </message>
+    <message>
+        <source>首个不同行中不同的字节：%1</source>
+        <translation>Bytes that differ in the first differing row: %1</translation>
     </message>
 </context>
 <context>
