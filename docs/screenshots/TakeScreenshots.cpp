@@ -1,10 +1,10 @@
 // Takes the README's screenshots: the main window for an STM8 and an STM32 chip after an
 // automatic run against the in-process simulated programmer, the chip dialog, and the two
-// hexadecimal views; with --lang en, the main window and an option page in English; with
-// --scaled, the main window filling a 1920x1080 screen at 150 % (run with QT_SCALE_FACTOR=1.5);
-// with --dark, an option page with every mark under a dark palette. Run it through
-// scripts/take-screenshots.sh (under Xvfb, with the fonts a Debian desktop has); it writes PNG
-// files into the folder given.
+// hexadecimal views (the flash view also with the bytes a compare found to differ); with
+// --lang en, the main window and an option page in English; with --scaled, the main window
+// filling a 1920x1080 screen at 150 % (run with QT_SCALE_FACTOR=1.5); with --dark, an option
+// page with every mark under a dark palette. Run it through scripts/take-screenshots.sh (under
+// Xvfb, with the fonts a Debian desktop has); it writes PNG files into the folder given.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -105,6 +105,19 @@ class Shooter {
     QTest::keyClick(m_window.get(), Qt::Key_F3);
     Save(m_window.get(), name);
     Pump();
+  }
+
+  // The job changed in a few bytes since the chip was programmed, then "Compare with Chip":
+  // the bytes that differ are marked, the second of them selected with F6.
+  void CompareAfterChanges(std::initializer_list<uint32_t> offsets) {
+    tarkon::JobState& job = engine().job();
+    for (const uint32_t offset : offsets) job.MainImage[offset] ^= 0x20;
+    m_window->findChild<QAbstractButton*>(QStringLiteral("SpdBtnCompare"))->click();
+    Pump();
+    QApplication::setActiveWindow(m_window.get());
+    QTest::keyClick(m_window.get(), Qt::Key_F6);
+    QTest::keyClick(m_window.get(), Qt::Key_F6);
+    QApplication::processEvents();
   }
 
   void ShowPage(const char* page) {
@@ -221,6 +234,9 @@ int main(int argc, char** argv) {
   shooter.ShootWindow("flash-view.png");
   shooter.ShowPage("TabSheetEEP");
   shooter.ShootWindow("eeprom-view.png");
+  shooter.CompareAfterChanges({0x8003, 0x8011, 0x8012, 0x8047, 0x80A5});
+  shooter.ShowPage("TabSheetFlash");
+  shooter.ShootWindow("flash-view-differences.png");
   shooter.ShootDialog(true, nullptr, "chip-dialog.png");
   shooter.ShootDialog(false, "F103C8", "chip-dialog-filter.png");
 

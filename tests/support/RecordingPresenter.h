@@ -29,6 +29,8 @@ class RecordingPresenter : public Presenter, public EngineEvents {
   std::function<void(bool)> answerQuestion;
   bool holdAnswers = false;
   std::vector<DataDifference> differences;
+  std::vector<DataDifference> seen;  // what the last comparison saw, all at once
+  bool seenWholeChip = false;
   std::vector<ProgrammerConnected> connections;
   std::vector<ProgrammerLost> losses;
   std::vector<OperationStarted> started;
@@ -78,6 +80,10 @@ class RecordingPresenter : public Presenter, public EngineEvents {
     answerQuestion(answer);
   }
   void OnDataDifference(const DataDifference& event) override { differences.push_back(event); }
+  void OnDifferencesSeen(const DifferencesSeen& event) override {
+    seen.assign(event.differences.begin(), event.differences.end());
+    seenWholeChip = event.wholeChip;
+  }
   void WithdrawQuestion() override { ++withdrawals; }
   void ShowStatusMessage(std::string_view text) override { statusMessages.emplace_back(text); }
   void OnBusyChanged(bool busy) override { busyChanges.push_back(busy); }
