@@ -202,6 +202,9 @@ void ExpectReadable(WindowBench& bench, const Look& look) {
                       role.measure == Measure::MarkedViewCell;
     const QColor mark = fill ? painted.under : painted.over;
     EXPECT_TRUE(HasMeaning(mark, role.meaning)) << mark.name().toStdString();
+    if (role.measure == Measure::MarkedViewCell) {
+      EXPECT_GT(mark.hsvSaturation(), 0) << mark.name().toStdString();  // tinted, not plain
+    }
     if (role.measure == Measure::Text && role.meaning == Meaning::None) {
       // The boxes follow the palette: dark under a dark palette.
       EXPECT_EQ(RelativeLuminance(painted.under) < 0.2, look.dark)

@@ -16,6 +16,7 @@ class HexViewModel;
 class QLabel;
 class QTabWidget;
 class QTableView;
+class QWidget;
 
 namespace tarkon {
 
