@@ -234,9 +234,6 @@ int main(int argc, char** argv) {
   shooter.ShootWindow("flash-view.png");
   shooter.ShowPage("TabSheetEEP");
   shooter.ShootWindow("eeprom-view.png");
-  shooter.CompareAfterChanges({0x8003, 0x8011, 0x8012, 0x8047, 0x80A5});
-  shooter.ShowPage("TabSheetFlash");
-  shooter.ShootWindow("flash-view-differences.png");
   shooter.ShootDialog(true, nullptr, "chip-dialog.png");
   shooter.ShootDialog(false, "F103C8", "chip-dialog-filter.png");
 
@@ -257,5 +254,13 @@ int main(int argc, char** argv) {
   shooter.ShootOptionPage("TabSheetOpt32F2xx", "options-stm32f2.png");
   shooter.ChooseWithData(false, "STM32L152RB", 0x10000);
   shooter.ShootOptionPage("TabSheetOpt32L15xx", "options-stm32l1.png");
+
+  // A window of its own, so that the other shots' logs show no compare.
+  Shooter compare(folder);
+  compare.ChooseWithData(true, "STM8S105C6", 0x8000);
+  compare.AutoRun();
+  compare.CompareAfterChanges({0x8003, 0x8011, 0x8012, 0x8047, 0x80A5});
+  compare.ShowPage("TabSheetFlash");
+  compare.ShootWindow("flash-view-differences.png");
   return 0;
 }

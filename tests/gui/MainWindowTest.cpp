@@ -56,9 +56,10 @@ TEST(MainWindow, StartsConnectedWithTheDesignedControlStates) {
   EXPECT_TRUE(bench.Get<QLineEdit>("MCUNameEdit")->isReadOnly());
 
   // Toolbar: STM8 order without blank check and erase; captions and hints as designed.
-  EXPECT_EQ(ToolbarOrder(bench),
-            QStringList({"SpdBtnExit", "SpdBtnOpen", "SpdBtnLdPrj", "SpdBtnDownLoad", "AutoSpdBtn",
-                         "SpdBtnProg", "SpdBtnVerify", "SpdBtnWrtOPB", "SpdBtnDev1"}));
+  EXPECT_EQ(
+      ToolbarOrder(bench),
+      QStringList({"SpdBtnExit", "SpdBtnOpen", "SpdBtnLdPrj", "SpdBtnDownLoad", "AutoSpdBtn",
+                   "SpdBtnProg", "SpdBtnVerify", "SpdBtnCompare", "SpdBtnWrtOPB", "SpdBtnDev1"}));
   EXPECT_EQ(bench.Get<QToolButton>("AutoSpdBtn")->text(), "自动");
   EXPECT_EQ(bench.Get<QToolButton>("AutoSpdBtn")->toolTip(), "编程、校验并写入Option Bytes");
   EXPECT_EQ(bench.Get<QToolButton>("SpdBtnWrtOPB")->text(), "写Option Byte");
@@ -157,7 +158,7 @@ TEST(MainWindow, FamilySwitchSetsInterfaceCodeAndTheFamilysControls) {
   EXPECT_EQ(ToolbarOrder(bench),
             QStringList({"SpdBtnExit", "SpdBtnOpen", "SpdBtnLdPrj", "SpdBtnDownLoad", "AutoSpdBtn",
                          "SpdBtnBlankChk", "SpdBtnErase", "SpdBtnProg", "SpdBtnVerify",
-                         "SpdBtnWrtOPB", "SpdBtnDev1"}));
+                         "SpdBtnCompare", "SpdBtnWrtOPB", "SpdBtnDev1"}));
   EXPECT_EQ(VisibleTabs(bench.Get<QTabWidget>("ViewPageCtrl")),
             QStringList({"Chip Setting", "Main Flash"}));
   bench.Click("RadioButtonSTM8x");
