@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 #include "gui/files/FileDialogs.h"
 #include "gui/files/FileNames.h"
@@ -166,7 +167,17 @@ void WindowPresenter::FlushLog() {
 }
 
 void WindowPresenter::ShowInformation(std::string_view text) {
+  if (m_holdInformation) {
+    m_heldInformation.append(ToQString(text));
+    return;
+  }
   Box(BoxKind::Information, ToQString(text));
+}
+
+void WindowPresenter::ShowHeldBoxes() {
+  // Taken first: a box may run the event loop, where another key may hold boxes again.
+  const QStringList held = std::exchange(m_heldInformation, {});
+  for (const QString& text : held) Box(BoxKind::Information, text);
 }
 
 void WindowPresenter::AskQuestion(Question question, std::string_view text) {
