@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <optional>
 
 #include "gui/WindowBench.h"
 
@@ -81,7 +82,15 @@ TEST_P(WindowKeys, RunFirstThenTheControl) {
       dialog->reject();
     }
   });
-  QTest::keyClick(focus, c.key, c.modifiers);
+  // The box saying why no run started opens once the control has had its key.
+  std::optional<bool> changedUnderBox;
+  bench.whileBoxOpen = [&] {
+    changedUnderBox = checkBox != nullptr && checkBox->isChecked() != checkedBefore;
+  };
+  // As a keyboard sends them: the release goes where the focus is by then.
+  QTest::keyPress(focus, c.key, c.modifiers);
+  QWidget* releasedOn = QApplication::focusWidget();
+  QTest::keyRelease(releasedOn != nullptr ? releasedOn : focus, c.key, c.modifiers);
   QCoreApplication::processEvents();
 
   EXPECT_EQ(!busyBefore && bench.engine().Busy(), c.runs);
@@ -92,6 +101,7 @@ TEST_P(WindowKeys, RunFirstThenTheControl) {
   if (c.box != nullptr) {
     ASSERT_EQ(bench.boxes.size(), 1u);
     EXPECT_EQ(bench.boxes[0].text, QString::fromUtf8(c.box));
+    EXPECT_EQ(changedUnderBox, std::optional<bool>(c.changed));
   } else {
     EXPECT_TRUE(bench.boxes.empty()) << bench.BoxTexts().join('\n').toStdString();
   }
