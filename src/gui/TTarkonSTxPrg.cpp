@@ -3,16 +3,13 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -21,6 +18,7 @@
 
 #include "core/base/ControlNames.h"
 #include "gui/BusyControls.h"
+#include "gui/RadioGroups.h"
 #include "gui/WindowSettings.h"
 #include "gui/about/TAboutForm.h"
 #include "gui/chipdialog/TCHipSelectForm.h"
@@ -71,7 +69,7 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
   m_ui->InfoMemo->setMaximumBlockCount(kLogLineLimit);
   m_ui->SpinEditNum->findChild<QLineEdit*>()->setMaxLength(8);
   SetUpToolbarAndStatusBar();
-  GroupRadioButtons();
+  GroupRadioButtons(*m_ui->centralwidget);
   SetUpHexViews();
   // Created after the main window, as at the original start-up; both live as long as it does.
   m_chipDialog = new TCHipSelectForm(m_engine, this);
@@ -148,29 +146,6 @@ void TTarkonSTxPrg::SetUpToolbarAndStatusBar() {
     menu.addAction(m_ui->EEPLoadFile1);
     menu.exec(m_ui->EEPDataView->viewport()->mapToGlobal(at));
   });
-}
-
-void TTarkonSTxPrg::GroupRadioButtons() {
-  // Auto-exclusive radio buttons count every radio button below their parent as theirs, so the
-  // family pair took the Tab stop of the level and speed groups nested beside it. A button
-  // group per parent keeps each group one Tab stop, its arrow keys moving within.
-  QHash<QWidget*, QButtonGroup*> groups;
-  for (QRadioButton* button : m_ui->centralwidget->findChildren<QRadioButton*>()) {
-    QButtonGroup*& group = groups[button->parentWidget()];
-    if (group == nullptr) group = new QButtonGroup(button->parentWidget());
-    group->addButton(button);
-  }
-  // Qt moves the Tab stop with each check from now on; the form's checks happened before.
-  for (QButtonGroup* group : std::as_const(groups)) {
-    const QList<QAbstractButton*> buttons = group->buttons();
-    QAbstractButton* stop =
-        group->checkedButton() != nullptr ? group->checkedButton() : buttons.constFirst();
-    for (QAbstractButton* button : buttons) {
-      button->setFocusPolicy(button == stop
-                                 ? Qt::StrongFocus
-                                 : Qt::FocusPolicy(button->focusPolicy() & ~Qt::TabFocus));
-    }
-  }
 }
 
 void TTarkonSTxPrg::SetUpHexViews() {

@@ -89,7 +89,6 @@ class TTarkonSTxPrg : public QMainWindow {
 
  private:
   void SetUpToolbarAndStatusBar();
-  void GroupRadioButtons();
   void SetUpHexViews();
   void WireCommands();
   void WireLink();

@@ -66,6 +66,10 @@ QObject* WindowPresenter::Find(std::string_view name) {
 }
 
 bool WindowPresenter::Box(BoxKind kind, const QString& text) {
+  if (m_holdInformation && kind == BoxKind::Information) {
+    m_heldInformation.append(text);
+    return true;  // its only button
+  }
   return ShowBox(kind, text, nullptr);
 }
 
@@ -167,10 +171,6 @@ void WindowPresenter::FlushLog() {
 }
 
 void WindowPresenter::ShowInformation(std::string_view text) {
-  if (m_holdInformation) {
-    m_heldInformation.append(ToQString(text));
-    return;
-  }
   Box(BoxKind::Information, ToQString(text));
 }
 

@@ -73,7 +73,7 @@ class WindowPresenter : public Presenter {
     m_refreshHexView = std::move(refresh);
   }
 
-  // While held, information boxes wait instead of opening (a key that the window handles first
+  // While held, information boxes (the engine's and the window's) wait instead of opening (a key that the window handles first
   // must still reach its control whole: a box opened under its press would take its release).
   void HoldInformationBoxes(bool hold) { m_holdInformation = hold; }
   bool HasHeldBoxes() const { return !m_heldInformation.isEmpty(); }

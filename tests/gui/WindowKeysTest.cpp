@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <optional>
 
 #include "gui/WindowBench.h"
@@ -159,6 +161,26 @@ TEST(WindowKeys, TabReachesEachRadioGroupOnceAndArrowsMoveWithin) {
   }
   for (const char* unchecked : {"RadioButtonSTM32x", "RadioGpVolt3V3", "RadioGroupBitFLow"}) {
     EXPECT_FALSE(chain.contains(QLatin1String(unchecked))) << unchecked;
+  }
+
+  // The same for every radio group of the window and of the option pages: one Tab stop each,
+  // on the checked button.
+  QHash<QWidget*, QList<QRadioButton*>> groups;
+  for (QRadioButton* button : bench.window->findChildren<QRadioButton*>()) {
+    groups[button->parentWidget()].append(button);
+  }
+  ASSERT_GT(groups.size(), 10);
+  for (const QList<QRadioButton*>& group : std::as_const(groups)) {
+    QStringList tabStops;
+    for (const QRadioButton* button : group) {
+      if ((button->focusPolicy() & Qt::TabFocus) == 0) continue;
+      tabStops << button->objectName();
+      if (std::any_of(group.begin(), group.end(), [](auto* b) { return b->isChecked(); })) {
+        EXPECT_TRUE(button->isChecked()) << button->objectName().toStdString();
+      }
+    }
+    EXPECT_EQ(tabStops.size(), 1) << group.first()->parentWidget()->objectName().toStdString()
+                                  << ": " << tabStops.join(' ').toStdString();
   }
 
   auto* volt = bench.Get<QRadioButton>("RadioGpVolt5V0");

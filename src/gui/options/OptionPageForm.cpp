@@ -20,6 +20,7 @@
 #include "core/options/OptionPageView.h"
 #include "core/options/PermanentLock.h"
 #include "gui/Contrast.h"
+#include "gui/RadioGroups.h"
 #include "gui/WindowPresenter.h"
 
 namespace tarkon {
@@ -176,6 +177,7 @@ void OptionPageForm::WireTable() {
     }
   }
   AttachMenus();
+  GroupRadioButtons(*this);
   for (QWidget* widget : findChildren<QWidget*>()) {
     if (widget->property("optionByte").isValid()) m_byteWidgets.append(widget);
     if (widget->property("showsByte").toBool()) m_complementShown.append(widget);
