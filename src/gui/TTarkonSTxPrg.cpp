@@ -94,6 +94,8 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
   m_heldBoxesTimer.setSingleShot(true);
   m_heldBoxesTimer.setInterval(kHeldBoxesMs);
   connect(&m_heldBoxesTimer, &QTimer::timeout, this, &TTarkonSTxPrg::ShowBoxesAfterKey);
+  // Before the window is shown: it opens where it was, maximised when it was.
+  RestorePlace(*OpenWindowSettings(m_options.settingsFile));
   // The window sees every key before its controls (Space and Enter start an automatic run).
   qApp->installEventFilter(this);
 }
@@ -313,7 +315,6 @@ void TTarkonSTxPrg::FormShow() {
   if (m_started) return;
   m_started = true;
   auto settings = OpenWindowSettings(m_options.settingsFile);
-  RestorePlace(*settings);
   std::string port = m_options.startPort;
   if (port.empty()) port = settings->value(kKeyPort).toString().toStdString();
   m_engine.SetPreferredPort(port);

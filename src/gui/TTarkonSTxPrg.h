@@ -57,7 +57,7 @@ class TTarkonSTxPrg : public QMainWindow {
   explicit TTarkonSTxPrg(Link& link, WindowOptions options = {}, QWidget* parent = nullptr);
   ~TTarkonSTxPrg() override;
 
-  // Start-up: the remembered size and family, the engine's start-up (port list and a first
+  // Start-up: the remembered family, the engine's start-up (port list and a first
   // connection) and Timer1.
   void FormShow();
   // The port to connect to at start-up, when it is known only once the window stands.

@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowBench again({"SIM"}, settings);
                     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
                     const QPoint off = again.window->frameGeometry().center() - screen.center();
-                    EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+                    // Placed before it is shown: the frame added then may shift it a little.
+                    EXPECT_LE(off.manhattanLength(), 8) << off.x() << "," << off.y();
                   }},
         HabitCase{"TheChipDialogNamesTheOtherFamily",
                   [](WindowBench& bench) {
