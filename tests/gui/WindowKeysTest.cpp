@@ -225,7 +225,17 @@ TEST(WindowKeys, BitCellsTakeAClickAndTheKeysZeroAndOne) {
               (step.byte & 0x08) != 0 ? QStringLiteral("Bit3=1") : QStringLiteral("Bit3=0"));
     EXPECT_EQ(bench.Get<QLabel>("PnlP1B2")->text(), QStringLiteral("Bit2=1"));
   }
-  EXPECT_EQ(cell->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+  // A byte's row is one Tab stop (bit 7, leftmost); the arrows move along it.
+  EXPECT_EQ(bench.Get("PnlP1B7")->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+  EXPECT_EQ(cell->focusPolicy() & Qt::TabFocus, 0);
+  cell->setFocus();
+  QTest::keyClick(cell, Qt::Key_Right);
+  ASSERT_EQ(QApplication::focusWidget(), bench.Get("PnlP1B2"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+  EXPECT_EQ(image[10], 0xF3);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  EXPECT_EQ(QApplication::focusWidget(), bench.Get("PnlP1B4"));
 }
 
 }  // namespace

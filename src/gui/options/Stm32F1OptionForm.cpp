@@ -37,8 +37,9 @@ Stm32F1OptionForm::Stm32F1OptionForm(Engine& engine, WindowPresenter& presenter,
       if (panel == nullptr) continue;
       panel->setProperty("bitGroup", group);
       panel->setProperty("bitCell", true);
-      // A cell is also a key stop: 0 and 1 there are the popup's own items.
-      panel->setFocusPolicy(Qt::StrongFocus);
+      // A byte's row of cells is one Tab stop, the arrow keys move along it; 0 and 1 in a cell
+      // are the popup's own items.
+      panel->setFocusPolicy(bit == 7 ? Qt::StrongFocus : Qt::ClickFocus);
       panel->installEventFilter(this);
     }
   }
@@ -79,6 +80,15 @@ bool Stm32F1OptionForm::eventFilter(QObject* watched, QEvent* event) {
       if (key->key() == Qt::Key_0 || key->key() == Qt::Key_1) {
         select();
         ApplyBit(key->key() == Qt::Key_1);
+        return true;
+      }
+      if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
+        // Bit 7 stands leftmost.
+        const int bit =
+            watched->property("optionBit").toInt() + (key->key() == Qt::Key_Left ? 1 : -1);
+        if (bit < 0 || bit > 7) return true;
+        const QString name = QString::fromStdString(Stm32F1BitPanelName(group.toInt(), bit));
+        if (auto* next = findChild<QWidget*>(name)) next->setFocus(Qt::OtherFocusReason);
         return true;
       }
       break;
