@@ -73,8 +73,9 @@ class WindowPresenter : public Presenter {
     m_refreshHexView = std::move(refresh);
   }
 
-  // While held, information boxes (the engine's and the window's) wait instead of opening (a key that the window handles first
-  // must still reach its control whole: a box opened under its press would take its release).
+  // While held, information boxes (the engine's and the window's) wait instead of opening: a
+  // key that the window handles first must still reach its control whole, and a box opened
+  // under its press would take its release.
   void HoldInformationBoxes(bool hold) { m_holdInformation = hold; }
   bool HasHeldBoxes() const { return !m_heldInformation.isEmpty(); }
   // Opens the boxes that waited, in the order they were asked for.
