@@ -930,6 +930,10 @@
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>“%1”属于 %2 系列：请先在主窗口选择 %2，再选择芯片。</source>
+        <translation>“%1” is a chip of the %2 family: choose %2 in the main window first, then the chip.</translation>
+    </message>
 </context>
 <context>
     <name>TTarkonSTxPrg</name>
@@ -1433,6 +1437,14 @@
         <source>Load File</source>
         <translation>Load File</translation>
     </message>
+    <message>
+        <source>Select &amp;Chip...</source>
+        <translation>Select &amp;Chip...</translation>
+    </message>
+    <message>
+        <source>Ctrl+K</source>
+        <translation>Ctrl+K</translation>
+    </message>
 </context>
 <context>
     <name>tarkon::LanguageMenu</name>
@@ -1501,6 +1513,18 @@
 停止操作并退出，还是继续？</source>
         <translation>An operation is running. Exiting now may leave the chip partly programmed.
 Stop the operation and exit, or continue?</translation>
+    </message>
+    <message>
+        <source>已连接编程器 %1（%2）</source>
+        <translation>Programmer %1 connected (%2)</translation>
+    </message>
+    <message>
+        <source>未连接编程器</source>
+        <translation>No programmer connected</translation>
+    </message>
+    <message>
+        <source>&gt;没有找到串口：使用 USB 串口需属于 dialout 组（sudo usermod -aG dialout $USER，重新登录后生效）；没有编程器时可用 tarkonst8 --simulate 试用。</source>
+        <translation>&gt;No serial port found: a USB serial port needs membership of the dialout group (sudo usermod -aG dialout $USER, then log in again); without a programmer, try tarkonst8 --simulate.</translation>
     </message>
 </context>
 <context>
