@@ -930,10 +930,6 @@
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
-    <message>
-        <source>“%1”属于 %2 系列：请先在主窗口选择 %2，再选择芯片。</source>
-        <translation>“%1” is a chip of the %2 family: choose %2 in the main window first, then the chip.</translation>
-    </message>
 </context>
 <context>
     <name>TTarkonSTxPrg</name>
@@ -1484,6 +1480,13 @@
     <message>
         <source>Date %1</source>
         <translation>Date %1</translation>
+    </message>
+</context>
+<context>
+    <name>tarkon::TCHipSelectForm</name>
+    <message>
+        <source>“%1”属于 %2 系列：请先在主窗口选择 %2，再选择芯片。</source>
+        <translation>“%1” is a chip of the %2 family: choose %2 in the main window first, then the chip.</translation>
     </message>
 </context>
 <context>
