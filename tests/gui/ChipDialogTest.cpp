@@ -16,6 +16,7 @@
 
 namespace {
 
+using tarkon::TCHipSelectForm;
 using tarkon::testing::SimBench;
 
 QStringList Items(const QListWidget* list) {

@@ -18,6 +18,7 @@
 namespace {
 
 using tarkon::HexViewLayout;
+using tarkon::HexViewModel;
 using tarkon::JobState;
 using tarkon::OtpViewLayout;
 using tarkon::RangeViewLayout;

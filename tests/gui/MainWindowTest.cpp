@@ -111,7 +111,10 @@ TEST(MainWindow, StartsConnectedWithTheDesignedControlStates) {
 TEST(MainWindow, NoPortMeansNoDeviceAndAPromptInThePortList) {
   WindowBench bench(std::vector<std::string>{});
   EXPECT_EQ(bench.job().DeviceConnected, 0);
-  EXPECT_EQ(bench.Log(), Lines({">没有设备............"}));
+  EXPECT_EQ(bench.Log(),
+            Lines({">没有设备............",
+                   ">没有找到串口：使用 USB 串口需属于 dialout 组（sudo usermod -aG dialout "
+                   "$USER，重新登录后生效）；没有编程器时可用 tarkonst8 --simulate 试用。"}));
   auto* combo = bench.Get<QComboBox>("ComboBoxCOM");
   EXPECT_EQ(combo->count(), 0);
   EXPECT_EQ(combo->placeholderText(), "无可用的串口");

@@ -8,6 +8,8 @@
 #include "core/engine/Engine.h"
 #include "ui_TCHipSelectForm.h"
 
+namespace tarkon {
+
 namespace {
 
 // List items carry their catalogue position: with a filter the row is not the position.
@@ -17,13 +19,25 @@ QString ToQString(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+bool ChipMatchesFilter(const ChipSeries& series, std::string_view chip, const QString& filter) {
+  return filter.isEmpty() || ToQString(chip).contains(filter, Qt::CaseInsensitive) ||
+         ToQString(series.name).contains(filter, Qt::CaseInsensitive);
+}
+
+bool SeriesMatchesFilter(const ChipSeries& series, const QString& filter) {
+  for (const auto chip : series.chips) {
+    if (ChipMatchesFilter(series, chip, filter)) return true;
+  }
+  return false;
+}
+
 int PositionOf(const QListWidgetItem* item) {
   return item != nullptr ? item->data(kPositionRole).toInt() : -1;
 }
 
 }  // namespace
 
-TCHipSelectForm::TCHipSelectForm(tarkon::Engine& engine, QWidget* parent)
+TCHipSelectForm::TCHipSelectForm(Engine& engine, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TCHipSelectForm>()), m_engine(engine) {
   m_ui->setupUi(this);
   // A click counts even on the entry already highlighted (it takes back a typed name); keys
@@ -79,17 +93,33 @@ void TCHipSelectForm::EditFilterChange() {
   FillSeriesList();
 }
 
-bool TCHipSelectForm::ChipMatches(const tarkon::ChipSeries& series, std::string_view chip) const {
-  const QString filter = m_ui->EditFilter->text().trimmed();
-  return filter.isEmpty() || ToQString(chip).contains(filter, Qt::CaseInsensitive) ||
-         ToQString(series.name).contains(filter, Qt::CaseInsensitive);
+bool TCHipSelectForm::ChipMatches(const ChipSeries& series, std::string_view chip) const {
+  return ChipMatchesFilter(series, chip, m_ui->EditFilter->text().trimmed());
 }
 
-bool TCHipSelectForm::SeriesMatches(const tarkon::ChipSeries& series) const {
-  for (const auto chip : series.chips) {
-    if (ChipMatches(series, chip)) return true;
+bool TCHipSelectForm::SeriesMatches(const ChipSeries& series) const {
+  return SeriesMatchesFilter(series, m_ui->EditFilter->text().trimmed());
+}
+
+void TCHipSelectForm::ShowOtherFamilyHint() {
+  // A name of the other family would leave both lists empty without a word why.
+  const QString filter = m_ui->EditFilter->text().trimmed();
+  const uint8_t other = m_model.family() == 0 ? 1 : 0;
+  bool elsewhere = false;
+  if (m_ui->ListBoxSeries->count() == 0 && !filter.isEmpty()) {
+    for (const ChipSeries& series : CatalogueSeries(other)) {
+      if (SeriesMatchesFilter(series, filter)) {
+        elsewhere = true;
+        break;
+      }
+    }
   }
-  return false;
+  if (elsewhere) {
+    const QString family = other == 0 ? QStringLiteral("STM8xx") : QStringLiteral("STM32xx");
+    m_ui->LabelOtherFamily->setText(
+        tr("“%1”属于 %2 系列：请先在主窗口选择 %2，再选择芯片。").arg(filter, family));
+  }
+  m_ui->LabelOtherFamily->setVisible(elsewhere);
 }
 
 // Fills the series list of the family (the matching ones under a filter), highlights the first
@@ -98,7 +128,7 @@ void TCHipSelectForm::FillSeriesList() {
   {
     const QSignalBlocker blocker(m_ui->ListBoxSeries);
     m_ui->ListBoxSeries->clear();
-    const auto seriesList = tarkon::CatalogueSeries(m_model.family());
+    const auto seriesList = CatalogueSeries(m_model.family());
     for (std::size_t position = 0; position < seriesList.size(); ++position) {
       if (!SeriesMatches(seriesList[position])) continue;
       auto* item = new QListWidgetItem(ToQString(seriesList[position].name));
@@ -107,6 +137,7 @@ void TCHipSelectForm::FillSeriesList() {
     }
     if (m_ui->ListBoxSeries->count() > 0) m_ui->ListBoxSeries->setCurrentRow(0);
   }
+  ShowOtherFamilyHint();
   ListBoxSeriesClick();
 }
 
@@ -117,7 +148,7 @@ void TCHipSelectForm::ListBoxSeriesClick() {
     m_ui->ListBoxChips->clear();
     if (series >= 0) {
       m_model.ListBoxSeriesClick(static_cast<uint8_t>(series));
-      const tarkon::ChipSeries& entry = *tarkon::CatalogueSeriesAt(m_model.family(), series);
+      const ChipSeries& entry = *CatalogueSeriesAt(m_model.family(), series);
       for (std::size_t position = 0; position < entry.chips.size(); ++position) {
         if (!ChipMatches(entry, entry.chips[position])) continue;
         auto* item = new QListWidgetItem(ToQString(entry.chips[position]));
@@ -135,7 +166,7 @@ void TCHipSelectForm::ListBoxSeriesClick() {
 void TCHipSelectForm::ListBoxChipsClick() {
   const int chip = ChipPosition();
   if (chip < 0) {
-    m_model.ListBoxChipsClick(tarkon::kNoSelection);
+    m_model.ListBoxChipsClick(kNoSelection);
     return;
   }
   m_model.ListBoxChipsClick(static_cast<uint8_t>(chip));
@@ -147,3 +178,5 @@ void TCHipSelectForm::BitBtnOKClick() {
   m_model.SetEditSelChip(m_ui->EditSelChip->text().toStdString());
   tarkon::BitBtnOKClick(m_model.choice(), m_engine.job());
 }
+
+}  // namespace tarkon

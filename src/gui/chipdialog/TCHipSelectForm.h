@@ -19,19 +19,19 @@
 
 #include "core/chips/ChipSelection.h"
 
-namespace tarkon {
-class Engine;
-}
-
 namespace Ui {
 class TCHipSelectForm;
 }
+
+namespace tarkon {
+
+class Engine;
 
 class TCHipSelectForm : public QDialog {
   Q_OBJECT
 
  public:
-  TCHipSelectForm(tarkon::Engine& engine, QWidget* parent = nullptr);
+  TCHipSelectForm(Engine& engine, QWidget* parent = nullptr);
   ~TCHipSelectForm() override;
 
   // The text of EditSelChip: the highlighted chip's name, or what the user typed.
@@ -51,10 +51,14 @@ class TCHipSelectForm : public QDialog {
   void EditFilterChange();
 
   void FillSeriesList();
-  bool ChipMatches(const tarkon::ChipSeries& series, std::string_view chip) const;
-  bool SeriesMatches(const tarkon::ChipSeries& series) const;
+  // Says so when the filter names chips of the other family only.
+  void ShowOtherFamilyHint();
+  bool ChipMatches(const ChipSeries& series, std::string_view chip) const;
+  bool SeriesMatches(const ChipSeries& series) const;
 
   std::unique_ptr<Ui::TCHipSelectForm> m_ui;
-  tarkon::Engine& m_engine;
-  tarkon::ChipSelectDialogModel m_model;
+  Engine& m_engine;
+  ChipSelectDialogModel m_model;
 };
+
+}  // namespace tarkon

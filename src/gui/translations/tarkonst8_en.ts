@@ -56,13 +56,6 @@
     </message>
 </context>
 <context>
-    <name>HexViewModel</name>
-    <message>
-        <source>芯片中为 %1，文件中为 %2</source>
-        <translation>The chip holds %1, the file %2</translation>
-    </message>
-</context>
-<context>
     <name>QObject</name>
     <message>
         <source>Load Object File</source>
@@ -1441,6 +1434,14 @@
         <translation>Load File</translation>
     </message>
     <message>
+        <source>Select &amp;Chip...</source>
+        <translation>Select &amp;Chip...</translation>
+    </message>
+    <message>
+        <source>Ctrl+K</source>
+        <translation>Ctrl+K</translation>
+    </message>
+    <message>
         <source>读出整个芯片并与文件比较，标出不同的字节（不编程）</source>
         <translation>Read the whole chip and compare it with the file, marking the bytes that differ (nothing is programmed)</translation>
     </message>
@@ -1485,6 +1486,13 @@
     </message>
 </context>
 <context>
+    <name>tarkon::HexViewModel</name>
+    <message>
+        <source>芯片中为 %1，文件中为 %2</source>
+        <translation>The chip holds %1, the file %2</translation>
+    </message>
+</context>
+<context>
     <name>tarkon::LanguageMenu</name>
     <message>
         <source>界面语言将在程序下次启动时切换。</source>
@@ -1525,6 +1533,13 @@
     </message>
 </context>
 <context>
+    <name>tarkon::TCHipSelectForm</name>
+    <message>
+        <source>“%1”属于 %2 系列：请先在主窗口选择 %2，再选择芯片。</source>
+        <translation>“%1” is a chip of the %2 family: choose %2 in the main window first, then the chip.</translation>
+    </message>
+</context>
+<context>
     <name>tarkon::TTarkonSTxPrg</name>
     <message>
         <source>文件校验和：</source>
@@ -1551,6 +1566,18 @@
 停止操作并退出，还是继续？</source>
         <translation>An operation is running. Exiting now may leave the chip partly programmed.
 Stop the operation and exit, or continue?</translation>
+    </message>
+    <message>
+        <source>已连接编程器 %1（%2）</source>
+        <translation>Programmer %1 connected (%2)</translation>
+    </message>
+    <message>
+        <source>未连接编程器</source>
+        <translation>No programmer connected</translation>
+    </message>
+    <message>
+        <source>&gt;没有找到串口：使用 USB 串口需属于 dialout 组（sudo usermod -aG dialout $USER，重新登录后生效）；没有编程器时可用 tarkonst8 --simulate 试用。</source>
+        <translation>&gt;No serial port found: a USB serial port needs membership of the dialout group (sudo usermod -aG dialout $USER, then log in again); without a programmer, try tarkonst8 --simulate.</translation>
     </message>
 </context>
 <context>

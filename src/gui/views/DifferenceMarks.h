@@ -12,7 +12,6 @@
 
 #include "core/base/EngineEvents.h"
 
-class HexViewModel;
 class QLabel;
 class QTabWidget;
 class QTableView;
@@ -21,6 +20,7 @@ class QWidget;
 namespace tarkon {
 
 class EngineSignals;
+class HexViewModel;
 
 class DifferenceMarks : public QObject {
   Q_OBJECT

@@ -6,6 +6,7 @@
 #include "gui/Contrast.h"
 #include "gui/views/HexViewModel.h"
 
+namespace tarkon {
 namespace {
 
 // Red: a byte the chip holds otherwise. The shades come from the palette in use.
@@ -25,17 +26,16 @@ void HexCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   const bool marked = index.data(HexViewModel::kDifferenceRole).toBool();
   // A marked byte: a red tint as strong as its text allows, and a red frame that stands out
   // 3:1 from the unmarked cells around it (and from the selection).
-  if (marked && !selected) background = tarkon::Tinted(kDifferenceAccent, base, 0.45, pen);
+  if (marked && !selected) background = Tinted(kDifferenceAccent, base, 0.45, pen);
   if (selected || marked) painter->fillRect(option.rect, background);
   if (marked) {
-    const QColor frame =
-        tarkon::StandingOut(kDifferenceAccent, {base, background}, tarkon::kMarkContrast);
+    const QColor frame = StandingOut(kDifferenceAccent, {base, background}, kMarkContrast);
     painter->setPen(QPen(frame, 2));
     painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
   }
   // The palette's text colour, unless it does not read on the cell (a dark palette's white
   // text on a light blue selection); greyed text stays as the palette greys it.
-  painter->setPen(group == QPalette::Disabled ? pen : tarkon::ReadableOn(background, pen));
+  painter->setPen(group == QPalette::Disabled ? pen : ReadableOn(background, pen));
   const auto alignment = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
   // The same inner margin the style gives a cell's text.
   const int margin = option.fontMetrics.horizontalAdvance(QLatin1Char(' ')) / 2 + 1;
@@ -49,3 +49,5 @@ void HexCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   }
   painter->drawText(option.rect.adjusted(margin, 0, -margin, 0), static_cast<int>(alignment), text);
 }
+
+}  // namespace tarkon

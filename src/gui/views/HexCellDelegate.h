@@ -5,6 +5,8 @@
 
 #include <QStyledItemDelegate>
 
+namespace tarkon {
+
 class HexCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -14,3 +16,5 @@ class HexCellDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
 };
+
+}  // namespace tarkon

@@ -9,7 +9,9 @@
 #include "core/image/MemoryImage.h"
 #include "gui/views/HexCellDelegate.h"
 
-HexViewModel::HexViewModel(const tarkon::JobState& job, QObject* parent)
+namespace tarkon {
+
+HexViewModel::HexViewModel(const JobState& job, QObject* parent)
     : QAbstractTableModel(parent), m_job(job) {
   m_layout.rowCount = 0;
 }
@@ -23,7 +25,7 @@ int HexViewModel::columnCount(const QModelIndex& parent) const {
 }
 
 std::span<const uint8_t> HexViewModel::image() const {
-  if (m_layout.source == tarkon::ViewSource::OtpImage) return m_job.OtpImage;
+  if (m_layout.source == ViewSource::OtpImage) return m_job.OtpImage;
   return m_job.MainImage;
 }
 
@@ -32,14 +34,14 @@ QVariant HexViewModel::data(const QModelIndex& index, int role) const {
   const int column = index.column();
   if (role == Qt::DisplayRole) {
     const std::string cell =
-        tarkon::FormatViewCell(image(), m_layout, static_cast<uint32_t>(index.row()), column);
+        FormatViewCell(image(), m_layout, static_cast<uint32_t>(index.row()), column);
     return QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size()));
   }
   if ((role == kDifferenceRole || role == Qt::ToolTipRole) && !m_marks.empty() &&
       column >= kFirstByteColumn && column < kTextColumn) {
     const uint32_t address = m_layout.firstAddress + 16U * static_cast<uint32_t>(index.row()) +
                              static_cast<uint32_t>(column - kFirstByteColumn);
-    const tarkon::DataDifference* mark = MarkAt(address);
+    const DataDifference* mark = MarkAt(address);
     if (role == kDifferenceRole) return mark != nullptr;
     if (mark == nullptr) return {};
     const auto hex = [](uint8_t byte) {
@@ -62,7 +64,7 @@ QVariant HexViewModel::headerData(int section, Qt::Orientation orientation, int 
   return QStringLiteral("  ") + QString::number(section - kFirstByteColumn, 16).toUpper();
 }
 
-void HexViewModel::SetMarks(std::vector<tarkon::DataDifference> marks) {
+void HexViewModel::SetMarks(std::vector<DataDifference> marks) {
   if (marks.empty() && m_marks.empty()) return;
   std::sort(marks.begin(), marks.end(),
             [](const auto& a, const auto& b) { return a.address < b.address; });
@@ -74,7 +76,7 @@ void HexViewModel::SetMarks(std::vector<tarkon::DataDifference> marks) {
   }
 }
 
-const tarkon::DataDifference* HexViewModel::MarkAt(uint32_t address) const {
+const DataDifference* HexViewModel::MarkAt(uint32_t address) const {
   const auto at = std::lower_bound(m_marks.begin(), m_marks.end(), address,
                                    [](const auto& mark, uint32_t a) { return mark.address < a; });
   return at != m_marks.end() && at->address == address ? &*at : nullptr;
@@ -88,7 +90,7 @@ QModelIndex HexViewModel::IndexOfAddress(uint32_t address) const {
   return index(static_cast<int>(row), kFirstByteColumn + static_cast<int>(distance % 16));
 }
 
-void HexViewModel::ShowLayout(const tarkon::HexViewLayout& layout) {
+void HexViewModel::ShowLayout(const HexViewLayout& layout) {
   beginResetModel();
   m_layout = layout;
   endResetModel();
@@ -96,14 +98,14 @@ void HexViewModel::ShowLayout(const tarkon::HexViewLayout& layout) {
 
 void HexViewModel::RefreshRows(uint32_t imageOffset) {
   // Serial numbers and read-backs write MainImage; the OTP view shows another image.
-  if (m_layout.source != tarkon::ViewSource::MainImage) return;
+  if (m_layout.source != ViewSource::MainImage) return;
   const uint32_t imageRow = imageOffset / 16;
   RefreshImageRow(imageRow);
   RefreshImageRow((imageRow + 1) & m_layout.rowMask);
 }
 
 void HexViewModel::RefreshImageRow(uint32_t imageRow) {
-  const auto row = tarkon::ViewRowOfImageOffset(m_layout, imageRow * 16);
+  const auto row = ViewRowOfImageOffset(m_layout, imageRow * 16);
   if (!row) return;
   const int r = static_cast<int>(*row);
   emit dataChanged(index(r, kFirstByteColumn), index(r, kTextColumn), {Qt::DisplayRole});
@@ -159,3 +161,5 @@ void SetUpHexView(QTableView* view, HexViewModel* model) {
     view->scrollToTop();
   });
 }
+
+}  // namespace tarkon

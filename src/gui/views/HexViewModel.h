@@ -18,6 +18,8 @@
 
 class QTableView;
 
+namespace tarkon {
+
 class HexViewModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -29,7 +31,7 @@ class HexViewModel : public QAbstractTableModel {
   // True on a byte cell whose byte the chip holds otherwise.
   static constexpr int kDifferenceRole = Qt::UserRole + 1;
 
-  HexViewModel(const tarkon::JobState& job, QObject* parent = nullptr);
+  HexViewModel(const JobState& job, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -38,18 +40,18 @@ class HexViewModel : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
 
   // The view shows this run of image rows from now on (rowCount 0: the header only).
-  void ShowLayout(const tarkon::HexViewLayout& layout);
+  void ShowLayout(const HexViewLayout& layout);
   // MainImage changed in the rows at imageOffset and imageOffset + 16 (16-aligned): the view
   // rows that show them are repainted; rows the view does not show are left alone.
   void RefreshRows(uint32_t imageOffset);
 
-  const tarkon::HexViewLayout& layout() const { return m_layout; }
+  const HexViewLayout& layout() const { return m_layout; }
 
   // Marks these bytes (by chip address) in place of the marks before; none clears them.
-  void SetMarks(std::vector<tarkon::DataDifference> marks);
+  void SetMarks(std::vector<DataDifference> marks);
   std::size_t markCount() const { return m_marks.size(); }
   // The mark at a chip address, when there is one.
-  const tarkon::DataDifference* MarkAt(uint32_t address) const;
+  const DataDifference* MarkAt(uint32_t address) const;
   // The byte cell of a chip address; invalid when the view does not show it.
   QModelIndex IndexOfAddress(uint32_t address) const;
 
@@ -57,12 +59,14 @@ class HexViewModel : public QAbstractTableModel {
   std::span<const uint8_t> image() const;
   void RefreshImageRow(uint32_t imageRow);
 
-  const tarkon::JobState& m_job;
-  tarkon::HexViewLayout m_layout;
-  std::vector<tarkon::DataDifference> m_marks;  // sorted by address
+  const JobState& m_job;
+  HexViewLayout m_layout;
+  std::vector<DataDifference> m_marks;  // sorted by address
 };
 
 // Puts the model into the view and sets the view up as a hexadecimal grid: a fixed-pitch font,
 // column widths from the font (so it scales with the screen), one fixed row height and no
 // per-row sizing, which keeps 131,072 rows as cheap as ten.
 void SetUpHexView(QTableView* view, HexViewModel* model);
+
+}  // namespace tarkon
