@@ -156,7 +156,7 @@ class Shooter {
 
   void ShootDialog(bool stm8, const char* filter, const char* name) {
     engine().job().ChipDialogFamily = stm8 ? 0 : 1;
-    TCHipSelectForm dialog(engine(), m_window.get());
+    tarkon::TCHipSelectForm dialog(engine(), m_window.get());
     dialog.show();
     (void)QTest::qWaitForWindowExposed(&dialog);
     if (filter != nullptr) {
