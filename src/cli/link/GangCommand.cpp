@@ -179,7 +179,16 @@ ExitStatus RunGang(const CliOptions& options, RunReport& report) {
     }
     ++rounds;
 
-    // Every chip's number is settled (reserved in the journal) before its data goes out.
+    // Every chip's number is settled (the round's reserved in the journal, in one transaction)
+    // before any data goes out.
+    if (journal) {
+      std::vector<Session*> round;
+      for (const std::size_t i : present) round.push_back(ports[i].session.get());
+      if (!journal->BeginChips(round)) {
+        journalFailed = true;
+        break;
+      }
+    }
     std::vector<ChipRun> runs;
     std::vector<Session*> running;
     for (const std::size_t i : present) {
@@ -187,10 +196,6 @@ ExitStatus RunGang(const CliOptions& options, RunReport& report) {
       Engine& engine = session.engine();
       ChipRun run;
       run.port = i;
-      if (journal && !journal->BeginChip(session)) {
-        journalFailed = true;
-        break;
-      }
       if (serials) {
         run.sharedSerial = serials->Take();
         engine.SetSerialNumber(*run.sharedSerial);
