@@ -31,8 +31,8 @@ class ChipTrace : public testing::TestWithParam<TraceCase> {
                     "0x4000", "0x4400", "-repeat-string", "eeprom ", "-o", "stm8.hex", "-intel"}));
     ASSERT_NO_FATAL_FAILURE(files.Srec({"-generate", "0x08000000", "0x08020000", "-repeat-string",
                                         "trace32 ", "-o", "stm32.hex", "-intel"}));
-    ASSERT_NO_FATAL_FAILURE(files.Srec(
-        {"-generate", "0", "528", "-repeat-string", "otp ", "-o", "otp.bin", "-binary"}));
+    ASSERT_NO_FATAL_FAILURE(files.Srec({"-generate", "0x1FFF7800", "0x1FFF7A10", "-repeat-string",
+                                        "otp ", "-o", "otp.hex", "-intel"}));
     ASSERT_TRUE(QDir().mkpath(files.path("chips")));
   }
   QStringList Job(const QStringList& job) const {
@@ -62,7 +62,7 @@ const TraceCase kCases[] = {
      false,
      false},
     {"Stm32FlashOtpOptionsAndChipId",
-     {"--chip", "STM32F205RB", "--file", "{dir}/stm32.hex", "--otp", "{dir}/otp.bin",
+     {"--chip", "STM32F205RB", "--file", "{dir}/stm32.hex", "--otp", "{dir}/otp.hex",
       "--eeprom-write", "on", "--sn-addr", "0x0801FFF0", "--record-chip-id"},
      0,
      true,
