@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -113,6 +114,16 @@ ExitStatus RunGang(const CliOptions& options, RunReport& report) {
     collectErrors();
     return first;
   }
+  // Every engine's 10 ms tick from one timer: each wake-up of the event loop polls every
+  // port, so a timer for each port would multiply that work by the ports.
+  QTimer timer1;
+  timer1.setTimerType(Qt::PreciseTimer);
+  timer1.setInterval(10);
+  for (GangPort& port : ports) port.session->UseSharedTimer();
+  QObject::connect(&timer1, &QTimer::timeout, &timer1, [&ports] {
+    for (GangPort& port : ports) port.session->Tick();
+  });
+  timer1.start();
   Session& lead = *ports.front().session;
   std::unique_ptr<ChipJournal> journal;
   if (!options.journal.empty()) {
@@ -182,9 +193,9 @@ ExitStatus RunGang(const CliOptions& options, RunReport& report) {
     // Every chip's number is settled (the round's reserved in the journal, in one transaction)
     // before any data goes out.
     if (journal) {
-      std::vector<Session*> round;
-      for (const std::size_t i : present) round.push_back(ports[i].session.get());
-      if (!journal->BeginChips(round)) {
+      std::vector<Session*> chips;
+      for (const std::size_t i : present) chips.push_back(ports[i].session.get());
+      if (!journal->BeginChips(chips)) {
         journalFailed = true;
         break;
       }
