@@ -56,7 +56,9 @@ echo "$stations stations x $ports programmers, $rounds rounds: $(awk -v s="$star
   -v r="$rounds" 'BEGIN { printf "%.1f s, %.2f s a round", e - s, (e - s) / r }')"
 echo "chips recorded: $chips of $expected; passed: $passed"
 echo "serial numbers: $numbers different, $first to $last; numbers handed out twice: $twice"
-for ((s = 1; s <= stations; s++)); do echo "station $s: $(tail -1 "$work/station$s")"; done
+for ((s = 1; s <= stations; s++)); do
+  echo "station $s: $(grep -E "^[0-9]+ passed, [0-9]+ failed" "$work/station$s" | tail -1)"
+done
 echo "load average before $load_before, after $load_after ($(nproc) cores)"
 [ "$failed" = 0 ] && [ "$chips" = "$expected" ] && [ "$passed" = "$expected" ] &&
   [ "$numbers" = "$expected" ] && [ "$twice" = 0 ] && [ "$first" = 1 ] && [ "$last" = "$expected" ] ||
