@@ -69,6 +69,13 @@ class JournalStore {
     }
     return ids;
   }
+  // InsertRows, then Commit: a store that can sends both at once. Nothing on failure (the
+  // transaction is then rolled back by the caller).
+  virtual std::optional<std::vector<int64_t>> InsertRowsAndCommit(const std::vector<NewRow>& rows) {
+    auto ids = InsertRows(rows);
+    if (!ids || !Commit()) return std::nullopt;
+    return ids;
+  }
   // Ends a row that is still running (endedMs empty: when it ended is not known).
   virtual bool EndRow(int64_t id, const ChipEnd& end, std::optional<int64_t> endedMs) = 0;
   virtual bool ReadRows(std::vector<ChipAttempt>& rows) = 0;

@@ -151,9 +151,15 @@ class PostgresStore final : public JournalStore {
     return ids->front();
   }
 
-  // The rows (and a sequence written before them) go out in one pipeline: one round trip.
+  // The rows (and a sequence written before them, and with InsertRowsAndCommit the commit)
+  // go out in one pipeline: one round trip.
   std::optional<std::vector<int64_t>> InsertRows(const std::vector<NewRow>& rows) override {
     return RunTogether(rows, nullptr);
+  }
+  std::optional<std::vector<int64_t>> InsertRowsAndCommit(
+      const std::vector<NewRow>& rows) override {
+    m_readAhead.reset();
+    return RunTogether(rows, "COMMIT");
   }
 
   bool EndRow(int64_t id, const ChipEnd& end, std::optional<int64_t> endedMs) override {

@@ -37,6 +37,8 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
   bool Begin() { return m_open = m_store.Begin(); }
   bool Commit() { return m_committed = m_store.Commit(); }
+  // The store committed it itself (InsertRowsAndCommit).
+  void Committed() { m_committed = true; }
 
  private:
   JournalStore& m_store;
@@ -204,11 +206,12 @@ std::optional<std::vector<Journal::Started>> Journal::BeginChips(const std::vect
       return std::nullopt;
     }
   }
-  const auto ids = m_store->InsertRows(rows);
-  if (!ids || ids->size() != rows.size() || !transaction.Commit()) {
+  const auto ids = m_store->InsertRowsAndCommit(rows);
+  if (!ids || ids->size() != rows.size()) {
     error = Failure("cannot be written");
     return std::nullopt;
   }
+  transaction.Committed();
   std::vector<Started> started;
   for (std::size_t i = 0; i < rows.size(); ++i) started.push_back({(*ids)[i], rows[i].serial});
   return started;
