@@ -308,13 +308,22 @@ class PostgresStore final : public JournalStore {
     sending = sending && PQpipelineSync(Db()) == 1;
 
     bool ok = sending;
-    if (!sending) Check(Result());
     std::vector<int64_t> ids;
+    // A pipeline that could not be sent whole is not waited for: nothing of it may have gone.
+    if (!sending) {
+      Check(Result());
+      sent = 0;
+    }
     // Every result up to the sync point is read, so the connection is ready for the next
     // statement whatever failed.
     for (int i = 0; i < sent; ++i) {
       Result result(PQgetResult(Db()));
-      if (!result) break;
+      if (!result) {
+        // The connection went before every result came.
+        if (ok) Check(result);
+        ok = false;
+        break;
+      }
       while (Result(PQgetResult(Db()))) {
       }
       const int firstRow = sequenceSent ? 1 : 0;
