@@ -212,6 +212,9 @@ TEST(WindowJournal, EachRowsHashIsOfWhatItsChipHolds) {
   WindowBench bench;
   const QString path = bench.dir.filePath("line.db");
   ASSERT_NO_FATAL_FAILURE(SetUpNumberedJob(bench, path));
+  // The EEPROM is written too, so that the hash covers it.
+  if (!bench.window->engine().controls().EnWrtEep) bench.Click("EnWrtEep");
+  ASSERT_TRUE(bench.window->engine().controls().EnWrtEep);
   const std::size_t eepromBytes = bench.window->engine().job().EepSize;
   ASSERT_GT(eepromBytes, 0U);
   std::vector<QByteArray> held;
