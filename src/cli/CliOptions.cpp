@@ -124,6 +124,8 @@ std::string CliUsage() {
          "                      libpq's password file ~/.pgpass); with serial numbers the\n"
          "                      journal hands them out, never one twice (--sn seeds it on\n"
          "                      the first run, later runs go on from it)\n"
+         "  --record-chip-id    'auto' (STM32): read each chip's unique ID once it is\n"
+         "                      programmed and record it in the chip's journal row\n"
          "  --allow-outside     program an object file even though some of its data lies\n"
          "                      outside the chip's flash and EEPROM (that data is left out);\n"
          "                      without it such a file is refused (exit status 6)\n"
@@ -283,6 +285,8 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
       options.allowOutside = true;
     } else if (arg == "--journal") {
       if (!value(options.journal)) return false;
+    } else if (arg == "--record-chip-id") {
+      options.recordChipId = true;
     } else if (arg == "--init") {
       options.init = true;
     } else if (arg == "--csv") {
@@ -377,6 +381,10 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
   }
   if (!options.journal.empty() && options.command != "auto") {
     error = "--journal belongs to the auto command (journal FILE.db|URI shows what one holds).";
+    return false;
+  }
+  if (options.recordChipId && options.command != "auto") {
+    error = "--record-chip-id belongs to the auto command.";
     return false;
   }
   if ((!options.csv.empty() || options.init) && options.command != "journal") {

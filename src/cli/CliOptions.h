@@ -67,7 +67,8 @@ struct CliOptions {
   // The production journal auto records into; journal FILE --csv OUT writes its rows.
   std::string journal;
   std::string csv;
-  bool init = false;  // journal LOCATION --init: create or migrate its schema
+  bool init = false;          // journal LOCATION --init: create or migrate its schema
+  bool recordChipId = false;  // auto: read each STM32 chip's unique ID into its record
 
   // One JSON document on stdout with the outcome; log lines go to stderr.
   bool json = false;

@@ -125,7 +125,13 @@ void CliPresenter::OnFileRefused(const FileReport& event) {
 }
 
 void CliPresenter::OnChipImageReady(const ChipImageReady& event) {
-  m_chipImage = ChipImage{event.serial, event.flashSum, journal::Sha256Hex(event.flash)};
+  m_chipImage =
+      ChipImage{event.serial, event.flashSum,
+                journal::ChipImageSha256({event.flash, event.eeprom, event.otp, event.options})};
+}
+
+void CliPresenter::OnChipIdRead(const ChipIdRead& event) {
+  m_chipId = event;
 }
 
 void CliPresenter::OnDataDifference(const DataDifference& event) {
@@ -148,6 +154,7 @@ void CliPresenter::ClearEvents() {
   m_finished.reset();
   m_files.clear();
   m_chipImage.reset();
+  m_chipId.reset();
   m_differences.clear();
   m_seen.clear();
   m_seenWholeChip = false;

@@ -35,6 +35,7 @@ class RecordingPresenter : public Presenter, public EngineEvents {
   std::vector<ProgrammerLost> losses;
   std::vector<OperationStarted> started;
   std::vector<OperationFinished> finished;
+  std::vector<ChipIdRead> chipIds;
   std::function<void()> onFinished;  // runs as each finished event arrives
   std::vector<FileReport> filesLoaded;
   std::vector<FileReport> filesRefused;
@@ -96,6 +97,7 @@ class RecordingPresenter : public Presenter, public EngineEvents {
     finished.push_back(event);
     if (onFinished) onFinished();
   }
+  void OnChipIdRead(const ChipIdRead& event) override { chipIds.push_back(event); }
   void OnFileLoaded(const FileReport& event) override { filesLoaded.push_back(event); }
   void OnFileRefused(const FileReport& event) override { filesRefused.push_back(event); }
   bool AskYesNo(std::string_view text) override {

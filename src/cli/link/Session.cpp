@@ -24,11 +24,13 @@ Session::Session(bool progressBar, bool interactive)
   });
   m_timer1.setTimerType(Qt::PreciseTimer);
   m_timer1.setInterval(10);
-  QObject::connect(&m_timer1, &QTimer::timeout, &m_timer1, [this] {
-    m_engine.Timer1Timer();
-    CheckDone();
-  });
+  QObject::connect(&m_timer1, &QTimer::timeout, &m_timer1, [this] { Tick(); });
   m_timer1.start();
+}
+
+void Session::Tick() {
+  m_engine.Timer1Timer();
+  CheckDone();
 }
 
 bool Session::WaitUntil(const std::function<bool()>& done, int limitMs) {

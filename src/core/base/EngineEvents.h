@@ -5,6 +5,7 @@
 // Every method has a do-nothing default, so a listener overrides only the events it uses.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -64,13 +65,23 @@ struct SerialNumberChanged {
   std::string text;
 };
 
-// An automatic run's flash image is complete, its serial number written in, and is about to be
-// sent: what this chip receives, so that a record of the chip describes this chip.
+// An automatic run's image is complete, its serial number written in, and is about to be sent:
+// what this chip receives, so that a record of the chip describes this chip. The spans are
+// valid during the event; an area the run does not send is empty.
 struct ChipImageReady {
   std::optional<uint32_t> serial;  // written into the image, when the run is numbered
   uint16_t flashSum = 0;
   uint16_t flashCheck = 0;
-  std::span<const uint8_t> flash;  // the programmed range of the image, valid during the event
+  std::span<const uint8_t> flash;    // the programmed range of the image
+  std::span<const uint8_t> eeprom;   // the data EEPROM, when the job writes it
+  std::span<const uint8_t> otp;      // the OTP image (STM32F2/F4), when the job writes it
+  std::span<const uint8_t> options;  // the option bytes as the option write sends them
+};
+
+// The chip's unique ID was read (the chip-ID operation, or the last step of an automatic run
+// that records it): the 12 bytes in the order the chip gave them.
+struct ChipIdRead {
+  std::array<uint8_t, 12> uid{};
 };
 
 // Where a compared byte lies: each area has its own view.
@@ -118,6 +129,7 @@ class EngineEvents {
   virtual void OnOperationProgress(const OperationProgress& event) { (void)event; }
   virtual void OnOperationFinished(const OperationFinished& event) { (void)event; }
   virtual void OnChipImageReady(const ChipImageReady& event) { (void)event; }
+  virtual void OnChipIdRead(const ChipIdRead& event) { (void)event; }
   // Reported before the difference question is asked about it.
   virtual void OnDataDifference(const DataDifference& event) { (void)event; }
   // Sent before the first of a verification's questions, and at the end of a compare.

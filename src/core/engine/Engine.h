@@ -282,6 +282,8 @@ class Engine {
   void ChainProgram();
   void ChainVerify();
   void ChainWriteOptions();
+  void ChainReadChipId();
+  void CountAutomaticRun();
 
   void DownloadReply(uint8_t code);
   void AdvanceDownload();

@@ -139,6 +139,21 @@ void Engine::ChainVerify() {
   SendReadStep();
 }
 
+void Engine::ChainReadChipId() {
+  m_presenter.AppendLog(Tr(">读取芯片......"));
+  m_job.OperationCode = Operation::ReadChipId;
+  m_job.ReplyTimeout = 1000;
+  StartProgress(500);
+  SendChipCommand(kCmdChip, kSubReadChipId);
+}
+
+// The chip of an automatic run is done: the next one gets the next number.
+void Engine::CountAutomaticRun() {
+  AdvanceSerial();
+  ++m_job.OnlineCount;
+  m_presenter.SetStatusPanel(3, Format(Tr("联机计数器：%d"), m_job.OnlineCount));
+}
+
 void Engine::ChainWriteOptions() {
   m_presenter.AppendLog(Tr(">芯片 ：写Option Byte......"));
   m_job.OperationCode = Operation::WriteOptions;
@@ -325,9 +340,9 @@ void Engine::WriteOptionReply(uint8_t code) {
   if (!IsSuccessResult(code)) return Fail(code);
   m_presenter.AppendLog(Tr(">芯片 ：写Option Byte操作成功！"));
   if (m_job.AutoRunActive) {
-    AdvanceSerial();
-    ++m_job.OnlineCount;
-    m_presenter.SetStatusPanel(3, Format(Tr("联机计数器：%d"), m_job.OnlineCount));
+    // The ID is read once the chip holds everything, so a chip whose ID is recorded passed.
+    if (m_controls.RecordChipId && m_job.IsStm32) return ChainReadChipId();
+    CountAutomaticRun();
   }
   EndOperation(false);
 }
@@ -347,9 +362,15 @@ void Engine::ReadOptionReply(uint8_t code) {
 void Engine::ChipIdReply(uint8_t code) {
   if (code != kResultSuccess) return Fail(code);
   if (!ReplyCarries(12)) return;
+  ChipIdRead read;
   std::string uid;
-  for (std::size_t i = 0; i < 12; ++i) uid += Format("%02x ", m_job.TxPacket[kPayloadOffset + i]);
+  for (std::size_t i = 0; i < read.uid.size(); ++i) {
+    read.uid[i] = m_job.TxPacket[kPayloadOffset + i];
+    uid += Format("%02x ", read.uid[i]);
+  }
   m_presenter.AppendLog(Format(Tr(">芯片 ：UID=%s"), uid.c_str()));
+  m_events.OnChipIdRead(read);
+  if (m_job.AutoRunActive) CountAutomaticRun();
   EndOperation(false);
 }
 

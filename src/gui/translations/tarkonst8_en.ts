@@ -1691,5 +1691,9 @@ The password is never typed here: libpq takes it from ~/.pgpass, a service file 
         <translation>PostgreSQL connection string, e.g. postgresql://station@server/line?sslmode=require
 The password is never typed here: libpq takes it from ~/.pgpass, a service file or PGPASSWORD.</translation>
     </message>
+    <message>
+        <source>记录芯片 ID</source>
+        <translation>Record the Chip ID</translation>
+    </message>
 </context>
 </TS>
