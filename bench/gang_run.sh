@@ -8,6 +8,10 @@
 # CPU time of each (from /usr/bin/time) is printed against the wall time, with the load
 # average before and after.
 #
+# Measured on a 2-core machine, release build, 24 ports, 10 rounds (2026-12): a round took 7.6 %
+# to 9.2 % longer than the one programmer's chip, at load averages 4 to 8; tarkonst8-cli used
+# 12 % to 17 % of a core, the 24 simulators 53 % to 56 %: 33 % to 37 % of the two cores.
+#
 #   bench/gang_run.sh [BUILD_DIR] [COUNT] [PORTS]   (default build/release, 10 rounds, 24 ports)
 set -euo pipefail
 build=${1:-build/release}
