@@ -1,7 +1,7 @@
 // The desktop window under load: how long a process takes to show it, how fast a 2 MB
-// hexadecimal view fills and scrolls, how fast the log takes 10,000 lines, and how much host
-// time an automatic run of a 1 MB STM32 chip costs through the window, against the time its
-// bytes take on the line.
+// hexadecimal view fills and scrolls and marks 10,000 differences, how fast the log takes 10,000
+// lines, and how much host time an automatic run of a 1 MB STM32 chip costs through the window,
+// against the time its bytes take on the line.
 //
 // The window runs on the platform the environment names (offscreen when there is no display).
 // The start-up is measured on a child process (this program again, with --window-child) that
@@ -33,6 +33,7 @@
 #include "core/engine/Engine.h"
 #include "core/image/MemoryImage.h"
 #include "gui/TTarkonSTxPrg.h"
+#include "gui/views/DifferenceMarks.h"
 #include "sim/SimulatedProgrammer.h"
 #include "transport/SerialLink.h"
 
@@ -262,6 +263,44 @@ void BM_HexViewScroll2MB(benchmark::State& state) {
       view->rowAt(view->viewport()->height() - 1) == view->model()->rowCount() - 1;
 }
 BENCHMARK(BM_HexViewScroll2MB)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- 10,000 differences a compare saw, marked in a 2 MB view ----
+
+void BM_MarkDifferences10000In2MB(benchmark::State& state) {
+  WindowRig rig;
+  rig.engine().SelectFamily(false);
+  rig.engine().ChooseChip("STM32F429ZI");
+  rig.LoadPattern(0x200000);
+  rig.ShowTab("TabSheetFlash");
+  auto* view = rig.Find<QTableView>("HexViewer");
+  rig.window().presenter().ShowHexView(HexViewId::Flash,
+                                       RangeViewLayout(0x08000000, 0x081FFFFF, true));
+  QApplication::processEvents();
+  // Spread over the whole view, so that the page shown holds marks too.
+  constexpr uint32_t kDifferences = 10000;
+  std::vector<DataDifference> differences;
+  for (uint32_t i = 0; i < kDifferences; ++i) {
+    const uint32_t address = 0x08000000 + i * (0x200000 / kDifferences) + (i % 16);
+    differences.push_back({address, 0x5A, 0xA5, MemoryArea::Flash});
+  }
+  const DifferencesSeen seen{Operation::Compare, differences, true};
+  for (auto _ : state) {
+    rig.window().events().OnOperationStarted({Operation::Compare, false});  // clears the marks
+    QApplication::processEvents();
+    view->viewport()->repaint();
+    const auto start = Clock::now();
+    rig.window().events().OnDifferencesSeen(seen);
+    QApplication::processEvents();
+    view->viewport()->repaint();
+    state.SetIterationTime(Seconds(Clock::now() - start));
+  }
+  state.counters["marked"] = static_cast<double>(rig.window().differenceMarks().count());
+  state.counters["rows"] = view->model()->rowCount();
+}
+BENCHMARK(BM_MarkDifferences10000In2MB)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- 10,000 log lines ----
 

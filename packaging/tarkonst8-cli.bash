@@ -18,7 +18,7 @@ _tarkonst8_cli() {
   local options="--port --all-ports --simulate --ports --sim-arg --project --family --chip --file --eeprom --otp
     --options --sn --sn-step --sn-addr --sn-order --count-limit --voltage --eeprom-write --count
     --no-wait --save --save-eeprom --interactive --allow-permanent-lock --allow-outside --base
-    --range --fill --srec-type --format --journal --csv --init --json --lang --help --version"
+    --range --fill --srec-type --format --journal --record-chip-id --csv --init --json --lang --help --version"
 
   case "$prev" in
     --chip)

@@ -1,11 +1,11 @@
 // Takes the README's screenshots: the main window for an STM8 and an STM32 chip after an
 // automatic run against the in-process simulated programmer, the chip dialog, and the two
-// hexadecimal views; with --lang en, the main window and an option page in English; with
-// --scaled, the main window filling a 1920x1080 screen at 150 % (run with QT_SCALE_FACTOR=1.5);
-// with --dark, an option page with every mark under a dark palette; with --production, the
-// production page over a shift's journal. Run it through
-// scripts/take-screenshots.sh (under Xvfb, with the fonts a Debian desktop has); it writes PNG
-// files into the folder given.
+// hexadecimal views (the flash view also with the bytes a compare found to differ); with
+// --lang en, the main window and an option page in English; with --scaled, the main window
+// filling a 1920x1080 screen at 150 % (run with QT_SCALE_FACTOR=1.5); with --dark, an option
+// page with every mark under a dark palette; with --production, the production page over a
+// shift's journal. Run it through scripts/take-screenshots.sh (under Xvfb, with the fonts a
+// Debian desktop has); it writes PNG files into the folder given.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -114,6 +114,19 @@ class Shooter {
     QTest::keyClick(m_window.get(), Qt::Key_F3);
     Save(m_window.get(), name);
     Pump();
+  }
+
+  // The job changed in a few bytes since the chip was programmed, then "Compare with Chip":
+  // the bytes that differ are marked, the second of them selected with F6.
+  void CompareAfterChanges(std::initializer_list<uint32_t> offsets) {
+    tarkon::JobState& job = engine().job();
+    for (const uint32_t offset : offsets) job.MainImage[offset] ^= 0x20;
+    m_window->findChild<QAbstractButton*>(QStringLiteral("SpdBtnCompare"))->click();
+    Pump();
+    QApplication::setActiveWindow(m_window.get());
+    QTest::keyClick(m_window.get(), Qt::Key_F6);
+    QTest::keyClick(m_window.get(), Qt::Key_F6);
+    QApplication::processEvents();
   }
 
   void ShowPage(const char* page) {
@@ -301,5 +314,13 @@ int main(int argc, char** argv) {
   shooter.ShootOptionPage("TabSheetOpt32F2xx", "options-stm32f2.png");
   shooter.ChooseWithData(false, "STM32L152RB", 0x10000);
   shooter.ShootOptionPage("TabSheetOpt32L15xx", "options-stm32l1.png");
+
+  // A window of its own, so that the other shots' logs show no compare.
+  Shooter compare(folder);
+  compare.ChooseWithData(true, "STM8S105C6", 0x8000);
+  compare.AutoRun();
+  compare.CompareAfterChanges({0x8003, 0x8011, 0x8012, 0x8047, 0x80A5});
+  compare.ShowPage("TabSheetFlash");
+  compare.ShootWindow("flash-view-differences.png");
   return 0;
 }

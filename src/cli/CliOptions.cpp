@@ -149,6 +149,9 @@ std::string CliUsage() {
          "  --no-wait           'auto': do not wait for Enter before each next chip\n"
          "  --save FILE         'read': save the flash to a binary file\n"
          "  --save-eeprom FILE  'read': save the EEPROM to a binary file\n"
+         "  --compare           'read': compare the whole chip with the object file and list\n"
+         "                      the bytes that differ (the first 100; --json: all); the\n"
+         "                      job's data stay as loaded, nothing is written to the chip\n"
          "  --interactive       ask whether to go on after a data difference\n"
          "  --allow-permanent-lock  'write-options', 'auto', 'download': write option bytes\n"
          "                      that set read protection level 2 (0xCC), which locks the\n"
@@ -160,6 +163,8 @@ std::string CliUsage() {
          "                      libpq's password file ~/.pgpass); with serial numbers the\n"
          "                      journal hands them out, never one twice (--sn seeds it on\n"
          "                      the first run, later runs go on from it)\n"
+         "  --record-chip-id    'auto' (STM32): read each chip's unique ID once it is\n"
+         "                      programmed and record it in the chip's journal row\n"
          "  --allow-outside     program an object file even though some of its data lies\n"
          "                      outside the chip's flash and EEPROM (that data is left out);\n"
          "                      without it such a file is refused (exit status 6)\n"
@@ -309,6 +314,8 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
       if (!value(options.saveFlash)) return false;
     } else if (arg == "--save-eeprom") {
       if (!value(options.saveEeprom)) return false;
+    } else if (arg == "--compare") {
+      options.compare = true;
     } else if (arg == "--interactive") {
       options.interactive = true;
     } else if (arg == "--allow-permanent-lock") {
@@ -317,6 +324,8 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
       options.allowOutside = true;
     } else if (arg == "--journal") {
       if (!value(options.journal)) return false;
+    } else if (arg == "--record-chip-id") {
+      options.recordChipId = true;
     } else if (arg == "--init") {
       options.init = true;
     } else if (arg == "--csv") {
@@ -423,6 +432,10 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
     error = "--journal belongs to the auto command (journal FILE.db|URI shows what one holds).";
     return false;
   }
+  if (options.recordChipId && options.command != "auto") {
+    error = "--record-chip-id belongs to the auto command.";
+    return false;
+  }
   if ((!options.csv.empty() || options.init || options.byHour) && options.command != "journal") {
     error = "--csv, --init and --by-hour belong to the journal command.";
     return false;
@@ -475,6 +488,16 @@ bool ParseCliOptions(std::span<const std::string_view> args, CliOptions& options
   }
   if ((!options.saveFlash.empty() || !options.saveEeprom.empty()) && options.command != "read") {
     error = "--save and --save-eeprom belong to the read command.";
+    return false;
+  }
+  if (options.compare && options.command != "read") {
+    error = "--compare belongs to the read command.";
+    return false;
+  }
+  if (options.compare && (!options.saveFlash.empty() || !options.saveEeprom.empty())) {
+    error =
+        "read --compare keeps what it reads apart from the job: --save and --save-eeprom "
+        "do not go with it.";
     return false;
   }
   if (!options.saveFlash.empty() && SamePath(options.saveFlash, options.saveEeprom)) {

@@ -48,6 +48,7 @@ struct CliOptions {
   bool noWait = false;
   std::string saveFlash;
   std::string saveEeprom;
+  bool compare = false;  // read --compare: the chip compared with the job, which stays as loaded
   bool interactive = false;
   bool allowPermanentLock = false;  // write option bytes that set read protection level 2
   bool allowOutside = false;        // program an image with data outside the chip's memories
@@ -66,7 +67,8 @@ struct CliOptions {
   // The production journal auto records into; journal FILE --csv OUT writes its rows.
   std::string journal;
   std::string csv;
-  bool init = false;  // journal LOCATION --init: create or migrate its schema
+  bool init = false;          // journal LOCATION --init: create or migrate its schema
+  bool recordChipId = false;  // auto: read each STM32 chip's unique ID into its record
   // journal FILE --by-hour: chips per clock hour (UTC), since sinceMs (empty: the last 12 hours).
   bool byHour = false;
   std::optional<int64_t> sinceMs;

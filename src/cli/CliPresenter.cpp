@@ -125,11 +125,22 @@ void CliPresenter::OnFileRefused(const FileReport& event) {
 }
 
 void CliPresenter::OnChipImageReady(const ChipImageReady& event) {
-  m_chipImage = ChipImage{event.serial, event.flashSum, journal::Sha256Hex(event.flash)};
+  m_chipImage =
+      ChipImage{event.serial, event.flashSum,
+                journal::ChipImageSha256({event.flash, event.eeprom, event.otp, event.options})};
+}
+
+void CliPresenter::OnChipIdRead(const ChipIdRead& event) {
+  m_chipId = event;
 }
 
 void CliPresenter::OnDataDifference(const DataDifference& event) {
   m_differences.push_back(event);
+}
+
+void CliPresenter::OnDifferencesSeen(const DifferencesSeen& event) {
+  m_seen.assign(event.differences.begin(), event.differences.end());
+  m_seenWholeChip = event.wholeChip;
 }
 
 void CliPresenter::ClearMessages() {
@@ -143,7 +154,10 @@ void CliPresenter::ClearEvents() {
   m_finished.reset();
   m_files.clear();
   m_chipImage.reset();
+  m_chipId.reset();
   m_differences.clear();
+  m_seen.clear();
+  m_seenWholeChip = false;
 }
 
 void CliPresenter::BeginProgress() {

@@ -33,7 +33,9 @@ class CliPresenter : public Presenter, public EngineEvents {
   void OnFileLoaded(const FileReport& event) override;
   void OnFileRefused(const FileReport& event) override;
   void OnChipImageReady(const ChipImageReady& event) override;
+  void OnChipIdRead(const ChipIdRead& event) override;
   void OnDataDifference(const DataDifference& event) override;
+  void OnDifferencesSeen(const DifferencesSeen& event) override;
 
   // Where the answers to questions go (the engine's AnswerQuestion).
   void SetAnswerQuestion(std::function<void(bool)> answer) { m_answer = std::move(answer); }
@@ -85,16 +87,23 @@ class CliPresenter : public Presenter, public EngineEvents {
   const std::optional<OperationFinished>& finished() const { return m_finished; }
   // The files loaded or refused, in order.
   const std::vector<FileReport>& files() const { return m_files; }
-  // The image the running chip was sent: its number, flash checksum and the SHA-256 of its
-  // flash bytes, taken when the engine reported it (the record of a chip describes that chip).
+  // The image the running chip was sent: its number, flash checksum and the SHA-256 of every
+  // byte it is sent, taken when the engine reported it (the record of a chip describes that
+  // chip).
   struct ChipImage {
     std::optional<uint32_t> serial;
     uint16_t flashSum = 0;
-    std::string flashSha256;
+    std::string imageSha256;
   };
   const std::optional<ChipImage>& chipImage() const { return m_chipImage; }
+  // The running chip's unique ID, when it was read.
+  const std::optional<ChipIdRead>& chipId() const { return m_chipId; }
   // The differences the running operation's comparison saw, in order.
   const std::vector<DataDifference>& differences() const { return m_differences; }
+  // Every difference the running operation's comparison saw (a verification: those of the
+  // first row that differs), and whether that is the whole chip's list.
+  const std::vector<DataDifference>& seen() const { return m_seen; }
+  bool seenWholeChip() const { return m_seenWholeChip; }
   void ClearEvents();
 
  private:
@@ -126,7 +135,10 @@ class CliPresenter : public Presenter, public EngineEvents {
   std::optional<OperationFinished> m_finished;
   std::vector<FileReport> m_files;
   std::optional<ChipImage> m_chipImage;
+  std::optional<ChipIdRead> m_chipId;
   std::vector<DataDifference> m_differences;
+  std::vector<DataDifference> m_seen;
+  bool m_seenWholeChip = false;
 };
 
 }  // namespace tarkon::cli

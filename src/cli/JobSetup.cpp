@@ -53,6 +53,15 @@ ExitStatus ApplySettings(Engine& engine, CliPresenter& out, const CliOptions& op
     engine.SelectRadioGpVolt(*options.voltageItem);
   }
   if (options.eepromWrite) controls.EnWrtEep = *options.eepromWrite;
+  if (options.recordChipId) {
+    if (engine.job().IsStm32 == 0) {
+      out.Error(
+          "--record-chip-id is for STM32 chips only: the programmer reads no chip ID "
+          "from an STM8.");
+      return ExitStatus::Usage;
+    }
+    controls.RecordChipId = true;
+  }
   if (options.serialNumber || options.serialStep || options.serialAddress ||
       options.serialOrderSt) {
     // Online numbering: each automatic run writes the shown number into the image.
@@ -103,8 +112,9 @@ ExitStatus SetUpJob(Engine& engine, CliPresenter& out, const CliOptions& options
     out.Error(restriction);
     return ExitStatus::Usage;
   }
-  if (CommandNeedsObject(options.command) && !job.ObjectLoaded) {
-    out.Error("The command " + options.command +
+  if ((CommandNeedsObject(options.command) || options.compare) && !job.ObjectLoaded) {
+    const std::string command = options.command + (options.compare ? " --compare" : "");
+    out.Error("The command " + command +
               " needs an object file: give --file OBJECT or a project that names one.");
     return ExitStatus::Usage;
   }

@@ -29,7 +29,9 @@ class EngineSignals : public QObject, public EngineEvents {
     emit operationFinished(event);
   }
   void OnChipImageReady(const ChipImageReady& event) override { emit chipImageReady(event); }
+  void OnChipIdRead(const ChipIdRead& event) override { emit chipIdRead(event); }
   void OnDataDifference(const DataDifference& event) override { emit dataDifference(event); }
+  void OnDifferencesSeen(const DifferencesSeen& event) override { emit differencesSeen(event); }
   void OnFileLoaded(const FileReport& event) override { emit fileLoaded(event); }
   void OnFileRefused(const FileReport& event) override { emit fileRefused(event); }
   void OnSerialNumberChanged(const SerialNumberChanged& event) override {
@@ -44,7 +46,10 @@ class EngineSignals : public QObject, public EngineEvents {
   void operationProgress(const tarkon::OperationProgress& event);
   void operationFinished(const tarkon::OperationFinished& event);
   void chipImageReady(const tarkon::ChipImageReady& event);
+  void chipIdRead(const tarkon::ChipIdRead& event);
   void dataDifference(const tarkon::DataDifference& event);
+  // The list it carries is valid while the signal is delivered: a slot copies what it keeps.
+  void differencesSeen(const tarkon::DifferencesSeen& event);
   void fileLoaded(const tarkon::FileReport& event);
   void fileRefused(const tarkon::FileReport& event);
   void serialNumberChanged(const tarkon::SerialNumberChanged& event);

@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -15,12 +18,14 @@
 
 #include "core/base/ControlNames.h"
 #include "gui/BusyControls.h"
+#include "gui/RadioGroups.h"
 #include "gui/WindowSettings.h"
 #include "gui/about/TAboutForm.h"
 #include "gui/chipdialog/TCHipSelectForm.h"
 #include "gui/language/LanguageMenu.h"
 #include "gui/options/OptionPageForm.h"
 #include "gui/options/OptionPages.h"
+#include "gui/views/DifferenceMarks.h"
 #include "gui/views/HexViewModel.h"
 #include "transport/SerialLink.h"
 #include "ui_TTarkonSTxPrg.h"
@@ -31,12 +36,25 @@ namespace {
 constexpr int kTimer1IntervalMs = 10;
 // The log keeps this many lines: a production day must not grow memory without bound.
 constexpr int kLogLineLimit = 10000;
+// Boxes held under a run key open at its release, or after this long without one.
+constexpr int kHeldBoxesMs = 1000;
 
 const char* const kKeySize = "window/size";
+const char* const kKeyGeometry = "window/geometry";
+const char* const kKeyPlace = "window/place";
 const char* const kKeyPort = "link/port";
 const char* const kKeyFamily = "chip/family";
 
 }  // namespace
+
+QIcon ProgramIcon() {
+  // The packaging's icons, compiled in: the window has its icon installed or not.
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/tarkonst8-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
 
 TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
     : QMainWindow(parent),
@@ -47,10 +65,12 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
   // The engine's texts in the window's language from the first line it logs.
   m_engine.SetLanguage(m_options.language);
   m_ui->setupUi(this);
+  setWindowIcon(ProgramIcon());
   m_presenter.SetQuestionAnswerer([this](bool yes) { m_engine.AnswerQuestion(yes); });
   m_ui->InfoMemo->setMaximumBlockCount(kLogLineLimit);
   m_ui->SpinEditNum->findChild<QLineEdit*>()->setMaxLength(8);
   SetUpToolbarAndStatusBar();
+  GroupRadioButtons(*m_ui->centralwidget);
   SetUpHexViews();
   // Created after the main window, as at the original start-up; both live as long as it does.
   m_chipDialog = new TCHipSelectForm(m_engine, this);
@@ -72,6 +92,11 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
   WireFamilyAndChip();
   WireGauge();
   SetUpBusyControls();
+  m_heldBoxesTimer.setSingleShot(true);
+  m_heldBoxesTimer.setInterval(kHeldBoxesMs);
+  connect(&m_heldBoxesTimer, &QTimer::timeout, this, &TTarkonSTxPrg::ShowBoxesAfterKey);
+  // Before the window is shown: it opens where it was, maximised when it was.
+  RestorePlace(*OpenWindowSettings(m_options.settingsFile));
   // The window sees every key before its controls (Space and Enter start an automatic run).
   qApp->installEventFilter(this);
 }
@@ -89,6 +114,7 @@ void TTarkonSTxPrg::SetUpToolbarAndStatusBar() {
       {m_ui->SpdBtnErase, QStyle::SP_TrashIcon},
       {m_ui->SpdBtnProg, QStyle::SP_DialogSaveButton},
       {m_ui->SpdBtnVerify, QStyle::SP_DialogApplyButton},
+      {m_ui->SpdBtnCompare, QStyle::SP_FileDialogInfoView},
       {m_ui->SpdBtnWrtOPB, QStyle::SP_FileDialogDetailedView},
       {m_ui->SpdBtnDev1, QStyle::SP_ComputerIcon},
   };
@@ -131,6 +157,20 @@ void TTarkonSTxPrg::SetUpHexViews() {
   m_eepModel = new HexViewModel(m_engine.job(), m_ui->EEPDataView);
   SetUpHexView(m_ui->HexViewer, m_flashModel);
   SetUpHexView(m_ui->EEPDataView, m_eepModel);
+  // What the last comparison saw: marked in the views, counted beside the status panels.
+  auto* count = new QLabel(m_ui->StatusBar1);
+  count->setObjectName(QStringLiteral("StatusDifferences"));
+  m_ui->StatusBar1->addPermanentWidget(count);
+  m_differenceMarks = new DifferenceMarks(
+      m_events, {m_ui->HexViewer, m_flashModel, m_ui->TabSheetFlash},
+      {m_ui->EEPDataView, m_eepModel, m_ui->TabSheetEEP}, *m_ui->ViewPageCtrl, *count, this);
+  connect(m_ui->NextDifference1, &QAction::triggered, m_differenceMarks, &DifferenceMarks::Next);
+  connect(m_ui->PreviousDifference1, &QAction::triggered, m_differenceMarks,
+          &DifferenceMarks::Previous);
+  connect(m_differenceMarks, &DifferenceMarks::marksChanged, this, [this](bool any) {
+    m_ui->NextDifference1->setEnabled(any);
+    m_ui->PreviousDifference1->setEnabled(any);
+  });
   m_presenter.SetHexViewHandlers(
       [this](HexViewId view, const HexViewLayout& layout) {
         (view == HexViewId::Flash ? m_flashModel : m_eepModel)->ShowLayout(layout);
@@ -160,6 +200,7 @@ void TTarkonSTxPrg::WireCommands() {
       {nullptr, m_ui->ReadChipMemory1, &Engine::ReadChipMemory1Click},
       {nullptr, m_ui->ReadSTM32xChipID1, &Engine::ReadSTM32xChipID1Click},
       {nullptr, m_ui->ShowOptionByte1, &Engine::ShowOptionByte1Click},
+      {m_ui->SpdBtnCompare, m_ui->CompareWithChip1, &Engine::CompareWithChip1Click},
   };
   for (const Command& command : commands) {
     const auto run = [this, handler = command.handler] { (m_engine.*handler)(); };
@@ -168,6 +209,9 @@ void TTarkonSTxPrg::WireCommands() {
   }
   connect(m_ui->SpdBtnExit, &QToolButton::clicked, this, &TTarkonSTxPrg::SpdBtnExitClick);
   connect(m_ui->Exit1, &QAction::triggered, this, &TTarkonSTxPrg::SpdBtnExitClick);
+  // Ctrl+Q as on the desktop around it, beside the form's Ctrl+X.
+  m_ui->Exit1->setShortcuts({m_ui->Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q)});
+  connect(m_ui->SelectChip1, &QAction::triggered, this, &TTarkonSTxPrg::DevButtonClick);
   connect(m_ui->About1, &QAction::triggered, this, &TTarkonSTxPrg::About1Click);
   connect(m_ui->ClearInformation1, &QAction::triggered, this,
           &TTarkonSTxPrg::ClearInformation1Click);
@@ -175,11 +219,43 @@ void TTarkonSTxPrg::WireCommands() {
 }
 
 void TTarkonSTxPrg::WireLink() {
-  connect(m_ui->FreshBtn, &QPushButton::clicked, this, [this] { m_engine.FreshBtnClick(); });
-  connect(m_ui->BitBtnFindDev, &QPushButton::clicked, this,
-          [this] { m_engine.BitBtnFindDevClick(); });
+  connect(m_ui->FreshBtn, &QPushButton::clicked, this, [this] {
+    m_engine.FreshBtnClick();
+    ShowDeviceTip();
+  });
+  connect(m_ui->BitBtnFindDev, &QPushButton::clicked, this, [this] {
+    m_engine.BitBtnFindDevClick();
+    ShowDeviceTip();
+    NoteNoPorts();
+  });
   connect(m_ui->ComboBoxCOM, &QComboBox::activated, this,
           [this](int index) { m_engine.SelectPort(index); });
+  connect(&m_events, &EngineSignals::programmerConnected, this,
+          [this](const ProgrammerConnected& event) {
+            m_programmer =
+                tr("已连接编程器 %1（%2）")
+                    .arg(QString::fromStdString(event.model), QString::fromStdString(event.port));
+            ShowDeviceTip();
+          });
+  // Told before the engine marks the link down.
+  connect(&m_events, &EngineSignals::programmerLost, this,
+          [this] { m_ui->SpdBtnDev1->setToolTip(tr("未连接编程器")); });
+  ShowDeviceTip();
+}
+
+void TTarkonSTxPrg::ShowDeviceTip() {
+  // The device indicator names the programmer it stands for.
+  m_ui->SpdBtnDev1->setToolTip(m_engine.job().DeviceConnected != 0 ? m_programmer
+                                                                   : tr("未连接编程器"));
+}
+
+void TTarkonSTxPrg::NoteNoPorts() {
+  if (!m_engine.ports().empty() || m_engine.job().DeviceConnected) return;
+  // No serial port at all is mostly no permission for them, or no programmer yet.
+  m_presenter.AppendLog(
+      tr(">没有找到串口：使用 USB 串口需属于 dialout 组（sudo usermod -aG dialout $USER，"
+         "重新登录后生效）；没有编程器时可用 tarkonst8 --simulate 试用。")
+          .toStdString());
 }
 
 void TTarkonSTxPrg::AttachSerialLink(SerialLink& link) {
@@ -222,14 +298,14 @@ void TTarkonSTxPrg::SetUpBusyControls() {
   // The option pages' forms, not their tabs: a page stays readable and scrolls during a run.
   for (OptionPageForm* form : findChildren<OptionPageForm*>()) containers.append(form);
   QList<QAction*> actions = {
-      m_ui->LoadObjectFile1,      m_ui->LoadEEPDataFile1, m_ui->LoadOptionByteFile1,
-      m_ui->LoadFileOTP,          m_ui->EEPLoadFile1,     m_ui->SaveMemorytoFile1,
-      m_ui->SaveEEPData1,         m_ui->SaveOptionByte1,  m_ui->SaveOTPDatatoFile1,
-      m_ui->LoadFromProjectFile1, m_ui->Download1,        m_ui->AutoProgram1,
-      m_ui->BlankCheck1,          m_ui->EraseChip1,       m_ui->Programming1,
-      m_ui->Verification1,        m_ui->ReadOptionByte1,  m_ui->WriteOptionByte1,
-      m_ui->WriteOTPMemory1,      m_ui->VerifyOTPMemory1, m_ui->ReadSTM32xChipID1,
-      m_ui->ReadChipMemory1};
+      m_ui->SelectChip1,         m_ui->LoadObjectFile1,      m_ui->LoadEEPDataFile1,
+      m_ui->LoadOptionByteFile1, m_ui->LoadFileOTP,          m_ui->EEPLoadFile1,
+      m_ui->SaveMemorytoFile1,   m_ui->SaveEEPData1,         m_ui->SaveOptionByte1,
+      m_ui->SaveOTPDatatoFile1,  m_ui->LoadFromProjectFile1, m_ui->Download1,
+      m_ui->AutoProgram1,        m_ui->BlankCheck1,          m_ui->EraseChip1,
+      m_ui->Programming1,        m_ui->Verification1,        m_ui->ReadOptionByte1,
+      m_ui->WriteOptionByte1,    m_ui->WriteOTPMemory1,      m_ui->VerifyOTPMemory1,
+      m_ui->ReadSTM32xChipID1,   m_ui->ReadChipMemory1,      m_ui->CompareWithChip1};
   if (auto* recent = findChild<QMenu*>(QString::fromLatin1(control::RecentProjects1))) {
     actions.append(recent->menuAction());
   }
@@ -256,12 +332,11 @@ void TTarkonSTxPrg::FormShow() {
   if (m_started) return;
   m_started = true;
   auto settings = OpenWindowSettings(m_options.settingsFile);
-  const QSize size = settings->value(kKeySize).toSize();
-  if (size.isValid()) resize(size);
   std::string port = m_options.startPort;
   if (port.empty()) port = settings->value(kKeyPort).toString().toStdString();
   m_engine.SetPreferredPort(port);
   m_engine.FormShow();
+  NoteNoPorts();
   m_engine.SetPreferredPort({});
   if (settings->value(kKeyFamily).toString() == QLatin1String("STM32")) {
     m_engine.SelectFamily(false);
@@ -269,9 +344,31 @@ void TTarkonSTxPrg::FormShow() {
   m_timer1.start();
 }
 
+void TTarkonSTxPrg::RestorePlace(QSettings& settings) {
+  const QByteArray geometry = settings.value(kKeyGeometry).toByteArray();
+  if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+    // Settings of an earlier version keep the size alone.
+    const QSize size = settings.value(kKeySize).toSize();
+    if (size.isValid()) resize(size);
+    return;
+  }
+  const QRect place = settings.value(kKeyPlace).toRect();
+  if (!place.isValid() || QGuiApplication::screenAt(place.center()) != nullptr) return;
+  // Saved on a screen that is gone: centred on the primary one, as a first start opens.
+  // A maximised window Qt has already put on a screen that exists.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (isMaximized() || screen == nullptr) return;
+  QRect frame = frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  move(frame.topLeft());
+}
+
 void TTarkonSTxPrg::SaveSettings() {
   auto settings = OpenWindowSettings(m_options.settingsFile);
-  settings->setValue(kKeySize, size());
+  settings->setValue(kKeyGeometry, saveGeometry());
+  // Where the frame stood, to tell a place on no screen any more (a monitor unplugged).
+  settings->setValue(kKeyPlace, isMaximized() ? normalGeometry() : frameGeometry());
+  settings->remove(kKeySize);
   if (!m_engine.job().PortName.empty() && m_engine.selectedPort() >= 0) {
     settings->setValue(kKeyPort, QString::fromStdString(m_engine.job().PortName));
   }
@@ -335,6 +432,14 @@ void TTarkonSTxPrg::About1Click() {
 
 bool TTarkonSTxPrg::eventFilter(QObject* watched, QEvent* event) {
   const bool press = event->type() == QEvent::KeyPress;
+  if (event->type() == QEvent::KeyRelease && m_keyHoldingBoxes != 0) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == m_keyHoldingBoxes && !key->isAutoRepeat()) {
+      m_keyHoldingBoxes = 0;
+      // From the event loop, once the control has had the release too.
+      QTimer::singleShot(0, this, &TTarkonSTxPrg::ShowBoxesAfterKey);
+    }
+  }
   if (press || event->type() == QEvent::ShortcutOverride) {
     // Keys go to the focus widget (or the window without one); reacting there alone sees each
     // key once although it passes on to the parents when the control ignores it.
@@ -345,14 +450,47 @@ bool TTarkonSTxPrg::eventFilter(QObject* watched, QEvent* event) {
       if (!press) {
         // A greyed action's shortcut does nothing: the engine says why.
         if (m_busyControls->IsGreyedShortcut(*key)) m_engine.RefuseWhileBusy();
-      } else if (key->key() == Qt::Key_Space) {
-        m_engine.FormKeyPress(' ');
-      } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        m_engine.FormKeyPress('\r');
+      } else if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+                 key->key() == Qt::Key_Enter) {
+        if (RunKeyPressed(*target, *key)) return true;
       }
     }
   }
   return QMainWindow::eventFilter(watched, event);  // the key still reaches the control
+}
+
+bool TTarkonSTxPrg::RunKeyPressed(QWidget& target, const QKeyEvent& key) {
+  const QPointer<QWidget> focus(&target);
+  const bool wasBusy = m_engine.Busy();
+  // A box saying why no run starts opens once the key is up: under the press it would take the
+  // release, and the control would never see its key whole.
+  m_presenter.HoldInformationBoxes(true);
+  m_engine.FormKeyPress(key.key() == Qt::Key_Space ? ' ' : '\r');
+  m_presenter.HoldInformationBoxes(false);
+  if (m_presenter.HasHeldBoxes()) {
+    m_keyHoldingBoxes = key.key();
+    m_heldBoxesTimer.start();
+  }
+  if (focus == nullptr) return true;
+  if (!wasBusy && m_engine.Busy()) {
+    // The run the key started owns the job: a control it greyed takes no change from the key.
+    if (focus->isEnabled()) return false;
+    m_engine.RefuseWhileBusy();
+    return true;
+  }
+  // No run started: the key acts on its control as usual, which the run's attempt took the focus
+  // from (to finish an edit in progress).
+  if (focus != this && QApplication::focusWidget() != focus && focus->isEnabled() &&
+      focus->isVisible()) {
+    focus->setFocus(Qt::OtherFocusReason);
+  }
+  return false;
+}
+
+void TTarkonSTxPrg::ShowBoxesAfterKey() {
+  m_keyHoldingBoxes = 0;
+  m_heldBoxesTimer.stop();
+  m_presenter.ShowHeldBoxes();
 }
 
 }  // namespace tarkon

@@ -5,12 +5,14 @@
 // operation owns the job the window greys what would change it.
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/base/Language.h"
 #include "core/engine/Engine.h"
@@ -19,7 +21,9 @@
 #include "gui/files/WindowFiles.h"
 #include "gui/journal/WindowJournal.h"
 
+class QKeyEvent;
 class QLabel;
+class QSettings;
 
 namespace Ui {
 class TTarkonSTxPrg;
@@ -28,6 +32,7 @@ class TTarkonSTxPrg;
 namespace tarkon {
 
 class BusyControls;
+class DifferenceMarks;
 class HexViewModel;
 class TAboutForm;
 class TCHipSelectForm;
@@ -43,6 +48,9 @@ struct WindowOptions {
   Language language = Language::Chinese;
 };
 
+// The program's icon in the sizes the packaging installs.
+QIcon ProgramIcon();
+
 class TTarkonSTxPrg : public QMainWindow {
   Q_OBJECT
 
@@ -50,9 +58,11 @@ class TTarkonSTxPrg : public QMainWindow {
   explicit TTarkonSTxPrg(Link& link, WindowOptions options = {}, QWidget* parent = nullptr);
   ~TTarkonSTxPrg() override;
 
-  // Start-up: the remembered size and family, the engine's start-up (port list and a first
+  // Start-up: the remembered family, the engine's start-up (port list and a first
   // connection) and Timer1.
   void FormShow();
+  // The port to connect to at start-up, when it is known only once the window stands.
+  void SetStartPort(std::string port) { m_options.startPort = std::move(port); }
   // Hands a serial port's received bytes, receive errors and hang-ups to the engine.
   void AttachSerialLink(SerialLink& link);
 
@@ -66,6 +76,8 @@ class TTarkonSTxPrg : public QMainWindow {
   WindowFiles& files() { return *m_files; }
   // The production journal chosen in the File menu.
   WindowJournal& journal() { return *m_journal; }
+  // The bytes the last comparison marked in the views.
+  DifferenceMarks& differenceMarks() { return *m_differenceMarks; }
 
   void SpdBtnExitClick();
   // The process is asked to end (SIGTERM): as closing with "stop and exit", without a box.
@@ -83,16 +95,26 @@ class TTarkonSTxPrg : public QMainWindow {
   void SetUpHexViews();
   void WireCommands();
   void WireLink();
+  // With no serial port listed: how to get access, and how to try without hardware.
+  void NoteNoPorts();
+  void ShowDeviceTip();
   void WireSettings();
   void WireFamilyAndChip();
   void SetUpBusyControls();
   void WireGauge();
   void FollowBusy(bool busy);
+  // Space or Enter typed in the window: the automatic run, then the key for the control in
+  // focus. True when the key is used up (the run it started refuses the change it would make).
+  bool RunKeyPressed(QWidget& target, const QKeyEvent& key);
+  // The boxes the run's start asked for, once the key that asked is up again.
+  void ShowBoxesAfterKey();
   // Closing while an operation owns the job: true when nothing runs any more and the window
   // may close now; otherwise it stays open, running on (continue) or until the stop has ended
   // the operation, when it closes by itself.
   bool StopBeforeClosing();
   void SaveSettings();
+  // The window's size, place and maximised state as they were at its last close.
+  void RestorePlace(QSettings& settings);
 
   std::unique_ptr<Ui::TTarkonSTxPrg> m_ui;
   WindowOptions m_options;
@@ -105,9 +127,15 @@ class TTarkonSTxPrg : public QMainWindow {
   TAboutForm* m_aboutBox = nullptr;
   HexViewModel* m_flashModel = nullptr;
   HexViewModel* m_eepModel = nullptr;
+  DifferenceMarks* m_differenceMarks = nullptr;  // owned by the window
   std::unique_ptr<WindowFiles> m_files;
   WindowJournal* m_journal = nullptr;      // owned by the window
   BusyControls* m_busyControls = nullptr;  // owned by the window
+  // The run key whose release opens the boxes held under its press (0: none waiting), and the
+  // time after which they open anyway (the release went to another application).
+  int m_keyHoldingBoxes = 0;
+  QString m_programmer;  // the device indicator's tip while a programmer is connected
+  QTimer m_heldBoxesTimer;
   bool m_started = false;
   bool m_closeWhenIdle = false;  // a stop was asked for so that the window can close
   bool m_terminating = false;    // closing asks nothing

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 #include "gui/files/FileDialogs.h"
 #include "gui/files/FileNames.h"
@@ -65,6 +66,10 @@ QObject* WindowPresenter::Find(std::string_view name) {
 }
 
 bool WindowPresenter::Box(BoxKind kind, const QString& text) {
+  if (m_holdInformation && kind == BoxKind::Information) {
+    m_heldInformation.append(text);
+    return true;  // its only button
+  }
   return ShowBox(kind, text, nullptr);
 }
 
@@ -167,6 +172,12 @@ void WindowPresenter::FlushLog() {
 
 void WindowPresenter::ShowInformation(std::string_view text) {
   Box(BoxKind::Information, ToQString(text));
+}
+
+void WindowPresenter::ShowHeldBoxes() {
+  // Taken first: a box may run the event loop, where another key may hold boxes again.
+  const QStringList held = std::exchange(m_heldInformation, {});
+  for (const QString& text : held) Box(BoxKind::Information, text);
 }
 
 void WindowPresenter::AskQuestion(Question question, std::string_view text) {

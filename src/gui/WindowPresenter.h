@@ -73,6 +73,14 @@ class WindowPresenter : public Presenter {
     m_refreshHexView = std::move(refresh);
   }
 
+  // While held, information boxes (the engine's and the window's) wait instead of opening: a
+  // key that the window handles first must still reach its control whole, and a box opened
+  // under its press would take its release.
+  void HoldInformationBoxes(bool hold) { m_holdInformation = hold; }
+  bool HasHeldBoxes() const { return !m_heldInformation.isEmpty(); }
+  // Opens the boxes that waited, in the order they were asked for.
+  void ShowHeldBoxes();
+
   // A modal box as the engine's boxes are shown (used by the window's own boxes too).
   bool Box(BoxKind kind, const QString& text);
   // A modal box with Save, Discard and Cancel.
@@ -126,6 +134,8 @@ class WindowPresenter : public Presenter {
   QWidget& m_window;
   QHash<QString, QPointer<QObject>> m_controls;
   QStringList m_pendingLog;
+  bool m_holdInformation = false;
+  QStringList m_heldInformation;
   std::array<QLabel*, 4> m_panels{};
   QPointer<QLabel> m_statusMessage;
   QTimer m_statusMessageTimer;

@@ -24,9 +24,14 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("TarkonST8"));
   QApplication::setOrganizationName(QStringLiteral("TarkonST8"));
   QApplication::setApplicationVersion(QStringLiteral(TARKON_VERSION));
+  QApplication::setWindowIcon(tarkon::ProgramIcon());
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("TarkonST8 programmer for STM8 and STM32"));
+  parser.setApplicationDescription(QStringLiteral(
+      "TarkonST8 programmer for STM8 and STM32\n\n"
+      "Keys in the window: Space or Enter starts an automatic run (F5 too), Ctrl+K chooses the "
+      "chip, F3 loads an object file, Ctrl+F3 opens a project, Ctrl+F2 saves it, Ctrl+Q or "
+      "Ctrl+X exits. On an STM32F0/F1 option page a bit cell in focus takes 0 and 1."));
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption simulate(
@@ -80,26 +85,27 @@ int main(int argc, char** argv) {
   if (!startPort.empty()) namedPorts.push_back(startPort);
 
   tarkon::SimulatorProcess simulator;  // outlives the window, whose port it serves
+  tarkon::SerialLink link;
+  tarkon::WindowOptions options{QString(), startPort, language};
+  // Shown before anything can fail, so that a box at start-up opens over it.
+  tarkon::TTarkonSTxPrg window(link, options);
+  window.show();
   if (parser.isSet(simulate)) {
     std::string error;
     if (!simulator.Start({}, error)) {
       std::fprintf(stderr, "tarkonst8: %s\n", error.c_str());
-      QMessageBox::critical(nullptr, QStringLiteral("TarkonST8"), QString::fromStdString(error));
+      QMessageBox::critical(&window, QStringLiteral("TarkonST8"), QString::fromStdString(error));
       return 2;
     }
-    startPort = simulator.portPath();
-    namedPorts.push_back(startPort);
+    namedPorts.push_back(simulator.portPath());
+    window.SetStartPort(simulator.portPath());
   }
-
-  tarkon::SerialLink link;
   link.SetNamedPorts(namedPorts);
-  tarkon::TTarkonSTxPrg window(link, tarkon::WindowOptions{QString(), startPort, language});
   window.AttachSerialLink(link);
   // SIGTERM stops a running operation after the request in flight, then closes the window.
   const tarkon::TerminationSignal termination;
   QObject::connect(&termination, &tarkon::TerminationSignal::Received, &window,
                    &tarkon::TTarkonSTxPrg::Terminate);
-  window.show();
   window.FormShow();
   window.files().OpenAtStart(tarkon::ArgumentBytes(parser.value(project)),
                              tarkon::ArgumentBytes(parser.positionalArguments().value(0)));

@@ -59,6 +59,23 @@ class JournalStore {
   virtual bool ReadSequence(std::optional<StoredSequence>& sequence) = 0;
   virtual bool WriteSequence(const StoredSequence& sequence) = 0;
   virtual std::optional<int64_t> InsertRow(const NewRow& row) = 0;
+  // Several rows at once, in order; a store that can sends them together. Nothing on failure.
+  virtual std::optional<std::vector<int64_t>> InsertRows(const std::vector<NewRow>& rows) {
+    std::vector<int64_t> ids;
+    for (const NewRow& row : rows) {
+      const auto id = InsertRow(row);
+      if (!id) return std::nullopt;
+      ids.push_back(*id);
+    }
+    return ids;
+  }
+  // InsertRows, then Commit: a store that can sends both at once. Nothing on failure (the
+  // transaction is then rolled back by the caller).
+  virtual std::optional<std::vector<int64_t>> InsertRowsAndCommit(const std::vector<NewRow>& rows) {
+    auto ids = InsertRows(rows);
+    if (!ids || !Commit()) return std::nullopt;
+    return ids;
+  }
   // Ends a row that is still running (endedMs empty: when it ended is not known).
   virtual bool EndRow(int64_t id, const ChipEnd& end, std::optional<int64_t> endedMs) = 0;
   virtual bool ReadRows(std::vector<ChipAttempt>& rows) = 0;

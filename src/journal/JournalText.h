@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 namespace tarkon::journal {
@@ -20,6 +22,17 @@ inline void AppendDifference(std::string& text, uint32_t address, uint8_t expect
                 static_cast<unsigned>(expected), static_cast<unsigned>(found));
   if (!text.empty()) text += ' ';
   text += item;
+}
+
+// A row's chip ID: the unique ID's bytes in lower-case hex, in the order the chip gave them.
+inline std::string ChipUidText(std::span<const uint8_t> uid) {
+  std::string text;
+  char digits[3];
+  for (const uint8_t byte : uid) {
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned>(byte));
+    text += digits;
+  }
+  return text;
 }
 
 }  // namespace tarkon::journal

@@ -111,6 +111,21 @@ void Collect(const PGresult* r, std::vector<ChipAttempt>& rows) {
   }
 }
 
+constexpr const char* kWriteSequence =
+    "INSERT INTO journal_sequence (id, next, step) VALUES (1, $1, $2)"
+    " ON CONFLICT (id) DO UPDATE SET next = excluded.next, step = excluded.step";
+
+constexpr const char* kInsertRow =
+    "INSERT INTO journal_chips (started_ms, host, pid, station, port, programmer, chip,"
+    " object_file, flash_checksum, eeprom_checksum, serial, result, programmer_serial,"
+    " object_sha256) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, 'running',"
+    " $12, $13) RETURNING id";
+
+std::optional<StoredSequence> SequenceOf(const PGresult* read) {
+  if (PQntuples(read) != 1) return std::nullopt;
+  return StoredSequence{*Integer(read, 0, 0), *Integer(read, 0, 1)};
+}
+
 class PostgresStore final : public JournalStore {
  public:
   PostgresStore(std::string name, Connection connection)
@@ -123,46 +138,64 @@ class PostgresStore final : public JournalStore {
   // commit; a station's other statements (a chip's end) need not wait for the disk, since an
   // end lost to a crash of the server leaves the row abandoned and its number void. One round
   // trip, and no value in its text.
+  // The sequence is read in the same round trip (the lock is taken first, so it is the
+  // current one) and kept for ReadSequence.
   bool Begin() override {
-    return Check(Result(PQexec(Db(),
-                               "BEGIN; SET LOCAL synchronous_commit TO on;"
-                               " SELECT pg_advisory_xact_lock(1414740042, 0)")));
+    m_pendingSequence.reset();
+    m_readAhead.reset();
+    const Result read = Result(PQexec(Db(),
+                                      "BEGIN; SET LOCAL synchronous_commit TO on;"
+                                      " SELECT pg_advisory_xact_lock(1414740042, 0);"
+                                      " SELECT next, step FROM journal_sequence WHERE id = 1"));
+    if (!Check(read)) return false;
+    m_readAhead = SequenceOf(read.get());
+    return true;
   }
-  bool Commit() override { return Check(Run(Db(), "COMMIT", {})); }
+  bool Commit() override {
+    m_readAhead.reset();
+    if (!m_pendingSequence) return Check(Run(Db(), "COMMIT", {}));
+    return RunTogether({}, "COMMIT").has_value();
+  }
   void Rollback() override {
+    m_pendingSequence.reset();
+    m_readAhead.reset();
     if (PQstatus(Db()) == CONNECTION_OK) Result(PQexec(Db(), "ROLLBACK"));
   }
 
   bool ReadSequence(std::optional<StoredSequence>& sequence) override {
+    if (m_readAhead) {
+      sequence = *m_readAhead;
+      m_readAhead.reset();
+      return true;
+    }
     const Result read = Run(Db(), "SELECT next, step FROM journal_sequence WHERE id = 1", {});
     if (!Check(read)) return false;
-    sequence.reset();
-    if (PQntuples(read.get()) == 1) {
-      sequence = StoredSequence{*Integer(read.get(), 0, 0), *Integer(read.get(), 0, 1)};
-    }
+    sequence = SequenceOf(read.get());
     return true;
   }
 
+  // Sent with the next statement of the transaction, in the same round trip.
   bool WriteSequence(const StoredSequence& sequence) override {
-    return Check(Run(Db(),
-                     "INSERT INTO journal_sequence (id, next, step) VALUES (1, $1, $2)"
-                     " ON CONFLICT (id) DO UPDATE SET next = excluded.next, step = excluded.step",
-                     {Number(sequence.next), Number(sequence.step)}));
+    m_readAhead.reset();
+    m_pendingSequence = sequence;
+    return true;
   }
 
   std::optional<int64_t> InsertRow(const NewRow& row) override {
-    const Result insert =
-        Run(Db(),
-            "INSERT INTO journal_chips (started_ms, host, pid, station, port, programmer, chip,"
-            " object_file, flash_checksum, eeprom_checksum, serial, result, programmer_serial,"
-            " object_sha256) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, 'running',"
-            " $12, $13) RETURNING id",
-            {Number(row.startedMs), row.host, Number(row.pid), Number(m_station), row.job.port,
-             row.job.programmer, row.job.chip, row.job.objectFile, Number(row.job.flashChecksum),
-             Number(row.job.eepromChecksum), row.serial ? Number(*row.serial) : std::nullopt,
-             row.job.programmerSerial, row.job.objectSha256});
-    if (!Check(insert) || PQntuples(insert.get()) != 1) return std::nullopt;
-    return Integer(insert.get(), 0, 0);
+    const auto ids = InsertRows({row});
+    if (!ids) return std::nullopt;
+    return ids->front();
+  }
+
+  // The rows (and a sequence written before them, and with InsertRowsAndCommit the commit)
+  // go out in one pipeline: one round trip.
+  std::optional<std::vector<int64_t>> InsertRows(const std::vector<NewRow>& rows) override {
+    return RunTogether(rows, nullptr);
+  }
+  std::optional<std::vector<int64_t>> InsertRowsAndCommit(
+      const std::vector<NewRow>& rows) override {
+    m_readAhead.reset();
+    return RunTogether(rows, "COMMIT");
   }
 
   bool EndRow(int64_t id, const ChipEnd& end, std::optional<int64_t> endedMs) override {
@@ -301,6 +334,83 @@ class PostgresStore final : public JournalStore {
     return done;
   }
 
+  // The pending sequence write, then the rows' inserts, then a last statement (COMMIT), sent
+  // in one libpq pipeline and read back in order. The ids of the rows; nothing on failure,
+  // with the first failure's reason.
+  std::optional<std::vector<int64_t>> RunTogether(const std::vector<NewRow>& rows,
+                                                  const char* last) {
+    if (PQenterPipelineMode(Db()) != 1) {
+      Check(Result());
+      return std::nullopt;
+    }
+    int sent = 0;
+    bool sending = true;
+    const auto send = [&](const char* sql, std::initializer_list<Parameter> parameters) {
+      std::vector<const char*> values;
+      for (const Parameter& parameter : parameters) {
+        values.push_back(parameter ? parameter->c_str() : nullptr);
+      }
+      sending = sending && PQsendQueryParams(Db(), sql, static_cast<int>(values.size()), nullptr,
+                                             values.data(), nullptr, nullptr, 0) == 1;
+      if (sending) ++sent;
+    };
+    const bool sequenceSent = m_pendingSequence.has_value();
+    if (m_pendingSequence) {
+      send(kWriteSequence, {Number(m_pendingSequence->next), Number(m_pendingSequence->step)});
+      m_pendingSequence.reset();
+    }
+    for (const NewRow& row : rows) {
+      send(kInsertRow,
+           {Number(row.startedMs), row.host, Number(row.pid), Number(m_station), row.job.port,
+            row.job.programmer, row.job.chip, row.job.objectFile, Number(row.job.flashChecksum),
+            Number(row.job.eepromChecksum), row.serial ? Number(*row.serial) : std::nullopt,
+            row.job.programmerSerial, row.job.objectSha256});
+    }
+    if (last != nullptr) send(last, {});
+    sending = sending && PQpipelineSync(Db()) == 1;
+
+    bool ok = sending;
+    std::vector<int64_t> ids;
+    // A pipeline that could not be sent whole is not waited for: nothing of it may have gone.
+    if (!sending) {
+      Check(Result());
+      sent = 0;
+    }
+    // Every result up to the sync point is read, so the connection is ready for the next
+    // statement whatever failed.
+    for (int i = 0; i < sent; ++i) {
+      Result result(PQgetResult(Db()));
+      if (!result) {
+        // The connection went before every result came.
+        if (ok) Check(result);
+        ok = false;
+        break;
+      }
+      while (Result(PQgetResult(Db()))) {
+      }
+      const int firstRow = sequenceSent ? 1 : 0;
+      const bool isRow = i >= firstRow && i < firstRow + static_cast<int>(rows.size());
+      if (ok && !Check(result)) ok = false;
+      if (ok && isRow) {
+        if (PQntuples(result.get()) != 1) {
+          ok = false;
+          SetFailure(FailureKind::Journal, "a row was not stored");
+        } else {
+          ids.push_back(*Integer(result.get(), 0, 0));
+        }
+      }
+    }
+    if (sending) {
+      // The sync point's own result.
+      for (Result result(PQgetResult(Db())); result; result.reset(PQgetResult(Db()))) {
+        if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) break;
+      }
+    }
+    PQexitPipelineMode(Db());
+    if (!ok) return std::nullopt;
+    return ids;
+  }
+
   bool Check(const Result& result) {
     if (Succeeded(result)) return true;
     const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
@@ -333,6 +443,9 @@ class PostgresStore final : public JournalStore {
   std::string m_name;
   Connection m_connection;
   std::optional<int64_t> m_station;
+  // Inside a write transaction: the sequence read with its start, and a write not yet sent.
+  std::optional<std::optional<StoredSequence>> m_readAhead;
+  std::optional<StoredSequence> m_pendingSequence;
   FailureKind m_kind = FailureKind::None;
   std::string m_reason;
 };

@@ -37,6 +37,8 @@ class Transaction {
   Transaction& operator=(const Transaction&) = delete;
   bool Begin() { return m_open = m_store.Begin(); }
   bool Commit() { return m_committed = m_store.Commit(); }
+  // The store committed it itself (InsertRowsAndCommit).
+  void Committed() { m_committed = true; }
 
  private:
   JournalStore& m_store;
@@ -153,14 +155,24 @@ bool Journal::SetSequence(std::optional<uint32_t> first, uint32_t step, std::str
 
 std::optional<Journal::Started> Journal::BeginChip(const ChipStart& job, bool numbered,
                                                    std::string& error) {
+  auto started = BeginChips({job}, numbered, error);
+  if (!started) return std::nullopt;
+  return started->front();
+}
+
+std::optional<std::vector<Journal::Started>> Journal::BeginChips(const std::vector<ChipStart>& jobs,
+                                                                 bool numbered,
+                                                                 std::string& error) {
   Transaction transaction(*m_store);
   if (!transaction.Begin()) {
     error = Failure("cannot be written");
     return std::nullopt;
   }
-  Started started;
-  NewRow row{NowMs(), HostName(), getpid(), job, std::nullopt};
-  if (numbered) {
+  const int64_t now = NowMs();
+  const std::string host = HostName();
+  std::vector<NewRow> rows;
+  for (const ChipStart& job : jobs) rows.push_back(NewRow{now, host, getpid(), job, std::nullopt});
+  if (numbered && !rows.empty()) {
     std::optional<StoredSequence> stored;
     if (!m_store->ReadSequence(stored)) {
       error = Failure("cannot be written");
@@ -171,24 +183,37 @@ std::optional<Journal::Started> Journal::BeginChip(const ChipStart& job, bool nu
                       " has no serial-number sequence yet: give the first number with --sn.");
       return std::nullopt;
     }
+    const int64_t chips = static_cast<int64_t>(rows.size());
     if (stored->next >= kSerialLimit) {
       error = Refusal("The production journal " + m_store->name() +
                       " has handed out every serial number up to " + Hex32(0xFFFFFFFF) + ".");
       return std::nullopt;
     }
+    // The step is at least 1, so the round's last number is the largest.
+    if (stored->next + (chips - 1) * stored->step >= kSerialLimit) {
+      error = Refusal("The production journal " + m_store->name() + " has fewer serial numbers " +
+                      "left up to " + Hex32(0xFFFFFFFF) + " than the " + std::to_string(chips) +
+                      " chips of this round.");
+      return std::nullopt;
+    }
+    for (int64_t i = 0; i < chips; ++i) {
+      rows[static_cast<std::size_t>(i)].serial =
+          static_cast<uint32_t>(stored->next + i * stored->step);
+    }
     if (!m_store->WriteSequence(
-            {std::min(stored->next + stored->step, kSerialLimit), stored->step})) {
+            {std::min(stored->next + chips * stored->step, kSerialLimit), stored->step})) {
       error = Failure("cannot be written");
       return std::nullopt;
     }
-    started.serial = row.serial = static_cast<uint32_t>(stored->next);
   }
-  const auto id = m_store->InsertRow(row);
-  if (!id || !transaction.Commit()) {
+  const auto ids = m_store->InsertRowsAndCommit(rows);
+  if (!ids || ids->size() != rows.size()) {
     error = Failure("cannot be written");
     return std::nullopt;
   }
-  started.id = *id;
+  transaction.Committed();
+  std::vector<Started> started;
+  for (std::size_t i = 0; i < rows.size(); ++i) started.push_back({(*ids)[i], rows[i].serial});
   return started;
 }
 

@@ -56,6 +56,10 @@ class Journal {
   // one transaction. Returns nothing (with a sentence in error) when the journal cannot be
   // written: the chip must then not be started.
   std::optional<Started> BeginChip(const ChipStart& job, bool numbered, std::string& error);
+  // The same for the chips of a gang round, all in one transaction (one wait for the disk for
+  // the round): each gets the next number in the order given. All or none.
+  std::optional<std::vector<Started>> BeginChips(const std::vector<ChipStart>& jobs, bool numbered,
+                                                 std::string& error);
   bool FinishChip(int64_t id, const ChipEnd& end, std::string& error);
   bool FinishChip(int64_t id, ChipResult result, int resultCode, std::string& error) {
     ChipEnd end;

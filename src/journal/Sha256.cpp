@@ -98,4 +98,10 @@ std::string Sha256Hex(std::span<const uint8_t> bytes) {
   return hash.HexDigest();
 }
 
+std::string ChipImageSha256(const ChipImageBytes& image) {
+  Sha256 hash;
+  for (const auto area : {image.flash, image.eeprom, image.otp, image.options}) hash.Add(area);
+  return hash.HexDigest();
+}
+
 }  // namespace tarkon::journal

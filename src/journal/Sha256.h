@@ -28,4 +28,17 @@ class Sha256 {
 
 std::string Sha256Hex(std::span<const uint8_t> bytes);
 
+// The bytes one chip is sent by an automatic run, serial number included; an area the run does
+// not send is empty.
+struct ChipImageBytes {
+  std::span<const uint8_t> flash;
+  std::span<const uint8_t> eeprom;
+  std::span<const uint8_t> otp;
+  std::span<const uint8_t> options;
+};
+
+// What a chip's row records as its image: the SHA-256 of its flash, then its EEPROM, then its
+// OTP, then its option bytes, one after the other, each only when sent.
+std::string ChipImageSha256(const ChipImageBytes& image);
+
 }  // namespace tarkon::journal

@@ -2,6 +2,7 @@
 // the tarkonst8-sim program fills it from its command line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -33,6 +34,11 @@ struct Faults {
   bool readProtected = false;
   bool writeProtected = false;
   bool notBlank = false;
+  // This many flash bytes, spread evenly over the chip, read back with every bit inverted:
+  // worn cells that take the data but do not keep it.
+  uint32_t weakFlashBytes = 0;
+  // The unique ID the chip-ID request returns, instead of the simulator's own.
+  std::optional<std::array<uint8_t, 12>> uniqueId;
 };
 
 }  // namespace tarkon

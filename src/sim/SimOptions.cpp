@@ -1,5 +1,6 @@
 #include "sim/SimOptions.h"
 
+#include <array>
 #include <charconv>
 
 namespace tarkon {
@@ -35,6 +36,7 @@ std::string SimUsage() {
          "  --read-protected      the chip is read-protected\n"
          "  --write-protected     the chip is write-protected\n"
          "  --not-blank           the chip holds data\n"
+         "  --weak-flash-bytes N  N flash bytes, spread evenly, read back inverted\n"
          "  --hangup-after N      drop the line after N requests\n"
          "  --log                 one line per request on stderr\n"
          "  --timeout-s N         stop after N seconds (default 600)\n"
@@ -44,6 +46,10 @@ std::string SimUsage() {
          "                        62-byte packets; the line time is printed on exit\n"
          "  --latency-ms N        hold the partial packet that ends a reply N ms after its\n"
          "                        last byte, as a USB adapter's latency timer does\n"
+         "  --uid HEX             the chip's unique ID (24 hexadecimal digits)\n"
+         "  --dump-chips DIR      after every option-byte write, the chip's flash, EEPROM,\n"
+         "                        OTP, option bytes and unique ID go to DIR/chip-N.flash,\n"
+         "                        .eeprom, .otp, .options and .uid (N counts from 1)\n"
          "  --help                this text\n"
          "  --version             the program's version\n";
 }
@@ -98,6 +104,9 @@ bool ParseSimOptions(std::span<const std::string_view> args, SimOptions& options
       f.writeProtected = true;
     } else if (arg == "--not-blank") {
       f.notBlank = true;
+    } else if (arg == "--weak-flash-bytes") {
+      if (!number(0x200000, v)) return false;
+      f.weakFlashBytes = static_cast<uint32_t>(v);
     } else if (arg == "--hangup-after") {
       if (!number(0xFFFFFFFF, v)) return false;
       f.hangUpAfter = static_cast<uint32_t>(v);
@@ -113,6 +122,28 @@ bool ParseSimOptions(std::span<const std::string_view> args, SimOptions& options
     } else if (arg == "--latency-ms") {
       if (!number(10'000, v)) return false;
       options.latencyMs = static_cast<uint32_t>(v);
+    } else if (arg == "--uid") {
+      // 24 hexadecimal digits, the 12 bytes in the order the chip gives them.
+      const std::string_view hex = i + 1 < args.size() ? args[i + 1] : std::string_view();
+      std::array<uint8_t, 12> id{};
+      bool ok = hex.size() == 2 * id.size();
+      for (std::size_t b = 0; ok && b < id.size(); ++b) {
+        const auto [end, ec] =
+            std::from_chars(hex.data() + 2 * b, hex.data() + 2 * b + 2, id[b], 16);
+        ok = ec == std::errc() && end == hex.data() + 2 * b + 2;
+      }
+      if (!ok) {
+        error = "Option --uid needs the chip's unique ID as 24 hexadecimal digits.";
+        return false;
+      }
+      f.uniqueId = id;
+      ++i;
+    } else if (arg == "--dump-chips") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "Option --dump-chips needs a directory.";
+        return false;
+      }
+      options.dumpChips = std::string(args[++i]);
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {

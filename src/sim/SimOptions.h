@@ -17,6 +17,8 @@ struct SimOptions {
   bool exitOnClose = false;  // and when the host closes the port, once it has used it
   bool pace = false;         // bytes cross at the real line's rate, 11 us a byte each way
   uint32_t latencyMs = 0;    // replies reach the host this long after their last byte
+  // Where each chip's memories are written once its option bytes are (empty: nowhere).
+  std::string dumpChips;
   bool help = false;
   bool version = false;
 };

@@ -192,6 +192,15 @@ uint8_t SimulatedChip::ProgramOtp(std::span<const uint8_t> data) {
 uint8_t SimulatedChip::ReadFlash(uint32_t offset, std::span<uint8_t> out) const {
   if (ReadProtected()) return kResultReadProtected;
   CopyOut(m_flash, offset, out, m_erased);
+  if (m_weakFlashBytes == 0) return kResultSuccess;
+  // The weak bytes sit in the middle of equal parts of the flash.
+  const uint32_t step = std::max<uint32_t>(m_flashBytes / m_weakFlashBytes, 1);
+  for (uint32_t k = 0; k < m_weakFlashBytes; ++k) {
+    const uint64_t at = uint64_t{k} * step + step / 2;
+    if (at >= offset && at < offset + out.size() && at < m_flashBytes) {
+      out[at - offset] = static_cast<uint8_t>(~out[at - offset]);
+    }
+  }
   return kResultSuccess;
 }
 

@@ -61,6 +61,8 @@ class SimulatedChip {
   void SetUniqueId(std::span<const uint8_t, kChipIdLength> id);
   // Leaves data in flash and EEPROM, as on a part taken from a board.
   void MakeNotBlank();
+  // count flash bytes, spread evenly over the flash, read back inverted (0: none).
+  void SetWeakFlashBytes(uint32_t count) { m_weakFlashBytes = count; }
   // Grows the EEPROM (never shrinks it: what was written stays).
   void EnsureEepromSize(uint32_t bytes);
 
@@ -96,6 +98,7 @@ class SimulatedChip {
   uint32_t m_eepromBytes;
   uint8_t m_erased;
   bool m_writeProtected = false;
+  uint32_t m_weakFlashBytes = 0;
   std::vector<uint8_t> m_flash;
   std::vector<uint8_t> m_eeprom;
   std::array<uint8_t, kOtpImageSize> m_otp{};

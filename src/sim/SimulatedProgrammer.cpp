@@ -113,6 +113,8 @@ void SimulatedProgrammer::ApplyChipFaults(SimulatedChip& chip) const {
   if (m_faults.notBlank) chip.MakeNotBlank();
   if (m_faults.readProtected) chip.SetReadProtected(true);
   if (m_faults.writeProtected) chip.SetWriteProtected(true);
+  chip.SetWeakFlashBytes(m_faults.weakFlashBytes);
+  if (m_faults.uniqueId) chip.SetUniqueId(*m_faults.uniqueId);
 }
 
 void SimulatedProgrammer::ResetLine() {

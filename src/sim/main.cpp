@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,26 @@ bool WriteOut(int master, std::deque<std::vector<uint8_t>>& out) {
   return true;
 }
 
+// The chip's memories, one file each, for a test that compares them with what the host says
+// it sent.
+void DumpChip(const tarkon::SimulatedChip& chip, const std::string& dir, int number) {
+  const std::string stem = dir + "/chip-" + std::to_string(number);
+  const auto write = [&stem](const char* extension, std::span<const uint8_t> bytes) {
+    const std::string path = stem + extension;
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), file);
+      std::fclose(file);
+    } else {
+      std::fprintf(stderr, "tarkonst8-sim: cannot write %s\n", path.c_str());
+    }
+  };
+  write(".flash", chip.Flash());
+  write(".eeprom", chip.Eeprom());
+  write(".otp", chip.Otp());
+  write(".options", chip.OptionBytes());
+  write(".uid", chip.UniqueId());
+}
+
 int Fail(const char* what) {
   std::fprintf(stderr, "tarkonst8-sim: %s: %s\n", what, std::strerror(errno));
   return 1;
@@ -115,11 +136,17 @@ int main(int argc, char** argv) {
 
   tarkon::SimulatedProgrammer programmer;
   programmer.SetFaults(options.faults);
-  if (options.log) {
-    programmer.SetRequestObserver([](const tarkon::RequestRecord& r) {
+  int chipsDumped = 0;
+  programmer.SetRequestObserver([&](const tarkon::RequestRecord& r) {
+    if (options.log) {
       std::fprintf(stderr, "tarkonst8-sim: %s\n", tarkon::DescribeRequest(r).c_str());
-    });
-  }
+    }
+    const bool optionsWritten = !r.Identification && r.Command == tarkon::kCmdChip &&
+                                r.Argument == tarkon::kSubWriteOptions && r.Result == 0;
+    if (optionsWritten && !options.dumpChips.empty() && programmer.Chip() != nullptr) {
+      DumpChip(*programmer.Chip(), options.dumpChips, ++chipsDumped);
+    }
+  });
 
   // Without --pace and --latency-ms the pacer hands every byte on at once.
   tarkon::LinePacer line(options.pace ? tarkon::kLineByteUs : 0,

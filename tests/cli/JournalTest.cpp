@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <nlohmann/json.hpp>
 
 #include "CliTestSupport.h"
@@ -93,7 +94,8 @@ TEST_F(Journal, FileThatIsNotAJournalIsRefusedAndKept) {
 // Each row describes its own chip: the flash checksum the log showed once that chip's number
 // was in the image, the hash of the bytes it was sent, the hash of the object file.
 TEST_F(Journal, EveryRowHoldsItsOwnChipsChecksumAndHashes) {
-  SimProgram sim;
+  ASSERT_TRUE(QDir().mkpath(files.path("chips")));
+  SimProgram sim({"--dump-chips", files.path("chips")});
   const CliResult run = RunCli(Auto(sim.port(), {"--sn", "0x2000", "--count", "3"}));
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   std::vector<std::string> logged;
@@ -130,12 +132,16 @@ TEST_F(Journal, EveryRowHoldsItsOwnChipsChecksumAndHashes) {
   EXPECT_EQ(document["rows"][2]["serialNumber"], 0x2002);
   EXPECT_EQ(std::stoul(logged[3], nullptr, 16), document["rows"][2]["flashChecksum"]);
 
-  // The last chip holds what its row says it was sent.
+  // The last chip holds what its row says it was sent: its flash as read back, then its
+  // EEPROM (1 KB, written with the flash) and option bytes as the simulator holds them.
   const CliResult read = RunCli(
       {"read", "--port", sim.port(), "--chip", "STM8S105C6", "--save", files.path("chip3.bin")});
   ASSERT_EQ(read.exitCode, 0) << read.err;
-  EXPECT_EQ(QCryptographicHash::hash(files.Read("chip3.bin"), QCryptographicHash::Sha256).toHex(),
-            images[2]);
+  QCryptographicHash held(QCryptographicHash::Sha256);
+  held.addData(files.Read("chip3.bin"));
+  held.addData(files.Read("chips/chip-3.eeprom").left(1024));
+  held.addData(files.Read("chips/chip-3.options"));
+  EXPECT_EQ(held.result().toHex(), images[2]);
 }
 
 }  // namespace

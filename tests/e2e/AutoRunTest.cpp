@@ -7,6 +7,7 @@
 
 #include "core/base/Checksums.h"
 #include "core/base/Format.h"
+#include "core/link/Protocol.h"
 #include "e2e/SimBench.h"
 
 namespace tarkon {
@@ -369,6 +370,70 @@ TEST(AutoRun, FrontEndSettlesTheNumberBeforeAnythingIsSent) {
   bench.presenter.automaticRunStarting = [&] { return ++asked, true; };
   bench.engine.AutoSpdBtnClick();
   EXPECT_EQ(asked, 0);
+}
+
+// With the chip ID recorded, an STM32 run reads it once the option bytes are written and
+// reports it; the chip counts (number, online counter) only once its ID has come. An STM8 run
+// sends no chip-ID request.
+TEST(AutoRun, RecordingTheChipIdReadsItLastAndTheChipCountsOnlyThen) {
+  const auto chipIdRequests = [](const SimBench& bench) {
+    int n = 0;
+    for (const RequestRecord& r : bench.records) {
+      n += !r.Identification && r.Command == kCmdChip && r.Argument == kSubReadChipId;
+    }
+    return n;
+  };
+  SimBench bench;
+  bench.Choose(false, "STM32F103C8");
+  bench.LoadPattern(64 * 1024);
+  bench.controls().RecordChipId = true;
+  bench.controls().CheckBoxSN = bench.controls().ChkBoxPCSN = true;
+  bench.controls().SNEdit = "0x00000100";
+  bench.controls().AddrEdit = "0x0800FFF0";
+  bench.engine.AutoSpdBtnClick();
+  bench.Run();
+  ASSERT_EQ(bench.presenter.finished.size(), 1U);
+  EXPECT_EQ(bench.presenter.finished[0].operation, Operation::ReadChipId);
+  EXPECT_EQ(bench.presenter.finished[0].outcome, OperationOutcome::Succeeded);
+  EXPECT_TRUE(bench.presenter.finished[0].automatic);
+  ASSERT_EQ(bench.presenter.chipIds.size(), 1U);
+  EXPECT_TRUE(std::equal(bench.presenter.chipIds[0].uid.begin(),
+                         bench.presenter.chipIds[0].uid.end(), bench.chip().UniqueId().begin()));
+  EXPECT_EQ(bench.records.back().Argument, kSubReadChipId) << "the ID is read last";
+  EXPECT_EQ(bench.job().OnlineCount, 1);
+  EXPECT_EQ(bench.controls().SNEdit, "0x00000101");
+
+  // A second chip (this one, now programmed: erased first), then a third whose chip-ID request
+  // is refused: it failed and does not count.
+  const std::size_t before = bench.records.size();
+  bench.engine.AutoSpdBtnClick();
+  bench.Run();
+  const std::size_t runRequests = bench.records.size() - before;
+  EXPECT_EQ(bench.job().OnlineCount, 2);
+  Faults faults;
+  faults.onlyRequest = static_cast<uint32_t>(runRequests);
+  faults.resultCode = 0x45;
+  bench.SetFaults(faults);
+  bench.engine.AutoSpdBtnClick();
+  bench.Run();
+  ASSERT_EQ(bench.presenter.finished.size(), 3U);
+  EXPECT_EQ(bench.presenter.finished[2].operation, Operation::ReadChipId);
+  EXPECT_EQ(bench.presenter.finished[2].outcome, OperationOutcome::Failed);
+  EXPECT_EQ(bench.presenter.chipIds.size(), 2U);
+  EXPECT_EQ(bench.job().OnlineCount, 2);
+  EXPECT_EQ(bench.controls().SNEdit, "0x00000102") << "the number goes to the next chip";
+  EXPECT_EQ(chipIdRequests(bench), 3);
+
+  SimBench stm8;
+  stm8.Choose(true, "STM8S105C6");
+  stm8.LoadPattern(32 * 1024);
+  stm8.controls().RecordChipId = true;
+  stm8.engine.AutoSpdBtnClick();
+  stm8.Run();
+  ASSERT_EQ(stm8.presenter.finished.size(), 1U);
+  EXPECT_EQ(stm8.presenter.finished[0].outcome, OperationOutcome::Succeeded);
+  EXPECT_EQ(chipIdRequests(stm8), 0);
+  EXPECT_TRUE(stm8.presenter.chipIds.empty());
 }
 
 }  // namespace

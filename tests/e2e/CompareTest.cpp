@@ -64,6 +64,14 @@ TEST(Compare, AbortOnTheFirstBoxEndsTheComparison) {
             (Lines{">开始Flash数据校验......", ">芯片 ：数据校验错误！"}));
   EXPECT_EQ(bench->presenter.questions, (Lines{first}));
   EXPECT_EQ(bench->presenter.gaugeFailed, true);
+  // What the row showed is reported whole, at the chip's addresses, before the first box.
+  const auto& seen = bench->presenter.seen;
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].address, 0x08001234u);
+  EXPECT_EQ(seen[1].address, 0x08001239u);
+  EXPECT_EQ(seen[1].expected, bench->job().MainImage[0x1239]);
+  EXPECT_EQ(seen[1].found, static_cast<uint8_t>(~bench->job().MainImage[0x1239]));
+  EXPECT_FALSE(bench->presenter.seenWholeChip);
 }
 
 TEST(Compare, Stm8BoxesShowTheAddressAndEepromBoxesTheirOwnFormat) {
@@ -140,6 +148,63 @@ TEST(Compare, OtpDifferencesAreAllAskedAbout) {
             (Lines{">开始Flash数据校验......", ">芯片 ：数据校验错误！"}));
   EXPECT_EQ(bench.presenter.questions, (Lines{boxes[0]}));
   EXPECT_EQ(bench.presenter.gaugeFailed, true);
+}
+
+// Compare with the chip: every area the job holds is read, nothing is asked, the image stays;
+// one changed byte is seen at its chip address in its area and fails the chip as a
+// verification does.
+TEST(ChipCompare, SeesEachAreaAtItsChipAddressAndKeepsTheImage) {
+  struct Case {
+    bool stm8;
+    const char* chip;
+    MemoryArea area;
+    uint32_t address;
+  };
+  const Case cases[] = {
+      {false, "STM32F103C8", MemoryArea::Flash, 0x08001234},
+      {true, "STM8S105C6", MemoryArea::Flash, 0x0000FFFF},
+      {true, "STM8S105C6", MemoryArea::Eeprom, 0x00004010},
+      {false, "STM32L151CB", MemoryArea::Eeprom, 0x08080005},
+      {false, "STM32F205RB", MemoryArea::Otp, 0x1FFF792C},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chip);
+    SCOPED_TRACE(c.address);
+    SimBench bench;
+    bench.Choose(c.stm8, c.chip);
+    bench.LoadPattern(bench.job().FlashSizeKB * 1024U);
+    bench.controls().EnWrtEep = true;
+    if (bench.job().EepSize != 0) bench.FillEeprom();
+    bench.FillOtp();
+    bench.InsertProgrammedChip();
+    JobState& job = bench.job();
+    uint8_t& byte = c.area == MemoryArea::Otp ? job.OtpImage[c.address - kOtpBase]
+                                              : job.MainImage[ImageOffsetOf(c.address, !c.stm8)];
+    const uint8_t chip = byte;
+    byte = static_cast<uint8_t>(~byte);
+    const MainImageBuffer image = job.MainImage;
+
+    EXPECT_EQ(bench.Do(&Engine::CompareWithChip1Click),
+              (Lines{">与芯片比较......", ">芯片 ：芯片数据与文件有 1 个字节不同。",
+                     ">芯片 ：数据校验错误！"}));
+    EXPECT_TRUE(bench.presenter.questions.empty());
+    ASSERT_EQ(bench.presenter.seen.size(), 1u);
+    const DataDifference& seen = bench.presenter.seen[0];
+    EXPECT_EQ(seen.address, c.address);
+    EXPECT_EQ(seen.area, c.area);
+    EXPECT_EQ(seen.expected, byte);
+    EXPECT_EQ(seen.found, chip);
+    EXPECT_TRUE(bench.presenter.seenWholeChip);
+    EXPECT_EQ(bench.engine.lastResultCode(), 49);
+    EXPECT_TRUE(job.MainImage == image);
+
+    // The chip programmed with the image again: nothing differs.
+    byte = chip;
+    EXPECT_EQ(bench.Do(&Engine::CompareWithChip1Click),
+              (Lines{">与芯片比较......", ">芯片 ：芯片数据与文件相同！"}));
+    EXPECT_TRUE(bench.presenter.seen.empty());
+    EXPECT_EQ(bench.engine.outcome(), OperationOutcome::Succeeded);
+  }
 }
 
 }  // namespace

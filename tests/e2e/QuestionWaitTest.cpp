@@ -59,7 +59,7 @@ TEST(QuestionWait, DifferenceAnsweredAfterTheTimeoutHoldsTheOperationAndTheBytes
   ASSERT_EQ(bench->presenter.questions.size(), 1u);
   ASSERT_TRUE(bench->engine.QuestionOpen());
   ASSERT_EQ(bench->presenter.differences.size(), 1u);
-  EXPECT_EQ(bench->presenter.differences[0].address, 0x1234u);
+  EXPECT_EQ(bench->presenter.differences[0].address, 0x08001234u);  // the chip's address
   EXPECT_EQ(bench->presenter.differences[0].expected, job.MainImage[0x1234]);
   EXPECT_EQ(bench->presenter.differences[0].found, static_cast<uint8_t>(~job.MainImage[0x1234]));
 

@@ -56,9 +56,10 @@ TEST(MainWindow, StartsConnectedWithTheDesignedControlStates) {
   EXPECT_TRUE(bench.Get<QLineEdit>("MCUNameEdit")->isReadOnly());
 
   // Toolbar: STM8 order without blank check and erase; captions and hints as designed.
-  EXPECT_EQ(ToolbarOrder(bench),
-            QStringList({"SpdBtnExit", "SpdBtnOpen", "SpdBtnLdPrj", "SpdBtnDownLoad", "AutoSpdBtn",
-                         "SpdBtnProg", "SpdBtnVerify", "SpdBtnWrtOPB", "SpdBtnDev1"}));
+  EXPECT_EQ(
+      ToolbarOrder(bench),
+      QStringList({"SpdBtnExit", "SpdBtnOpen", "SpdBtnLdPrj", "SpdBtnDownLoad", "AutoSpdBtn",
+                   "SpdBtnProg", "SpdBtnVerify", "SpdBtnCompare", "SpdBtnWrtOPB", "SpdBtnDev1"}));
   EXPECT_EQ(bench.Get<QToolButton>("AutoSpdBtn")->text(), "自动");
   EXPECT_EQ(bench.Get<QToolButton>("AutoSpdBtn")->toolTip(), "编程、校验并写入Option Bytes");
   EXPECT_EQ(bench.Get<QToolButton>("SpdBtnWrtOPB")->text(), "写Option Byte");
@@ -110,7 +111,10 @@ TEST(MainWindow, StartsConnectedWithTheDesignedControlStates) {
 TEST(MainWindow, NoPortMeansNoDeviceAndAPromptInThePortList) {
   WindowBench bench(std::vector<std::string>{});
   EXPECT_EQ(bench.job().DeviceConnected, 0);
-  EXPECT_EQ(bench.Log(), Lines({">没有设备............"}));
+  EXPECT_EQ(bench.Log(),
+            Lines({">没有设备............",
+                   ">没有找到串口：使用 USB 串口需属于 dialout 组（sudo usermod -aG dialout "
+                   "$USER，重新登录后生效）；没有编程器时可用 tarkonst8 --simulate 试用。"}));
   auto* combo = bench.Get<QComboBox>("ComboBoxCOM");
   EXPECT_EQ(combo->count(), 0);
   EXPECT_EQ(combo->placeholderText(), "无可用的串口");
@@ -157,7 +161,7 @@ TEST(MainWindow, FamilySwitchSetsInterfaceCodeAndTheFamilysControls) {
   EXPECT_EQ(ToolbarOrder(bench),
             QStringList({"SpdBtnExit", "SpdBtnOpen", "SpdBtnLdPrj", "SpdBtnDownLoad", "AutoSpdBtn",
                          "SpdBtnBlankChk", "SpdBtnErase", "SpdBtnProg", "SpdBtnVerify",
-                         "SpdBtnWrtOPB", "SpdBtnDev1"}));
+                         "SpdBtnCompare", "SpdBtnWrtOPB", "SpdBtnDev1"}));
   EXPECT_EQ(VisibleTabs(bench.Get<QTabWidget>("ViewPageCtrl")),
             QStringList({"Chip Setting", "Main Flash"}));
   bench.Click("RadioButtonSTM8x");

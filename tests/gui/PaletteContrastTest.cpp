@@ -19,6 +19,7 @@
 #include "gui/Contrast.h"
 #include "gui/DarkPalette.h"
 #include "gui/WindowBench.h"
+#include "gui/views/HexViewModel.h"
 
 namespace tarkon {
 namespace {
@@ -97,7 +98,7 @@ Painted OutlineOf(const QImage& shot, QRect area) {
   return {shot.pixelColor(area.left() - 2, y), shot.pixelColor(area.left(), y)};
 }
 
-enum class Measure { Text, Outline, ViewCell, SelectedViewCell };
+enum class Measure { Text, Outline, ViewCell, SelectedViewCell, MarkedViewCell, MarkedViewFrame };
 enum class Meaning { None, Orange, Yellow, Red };
 
 struct Role {
@@ -122,7 +123,12 @@ const Role kRoles[] = {
     {"its outline", "STM32xOptUSER", Measure::Outline, Meaning::Red},
     {"a byte in the flash view", "HexViewer", Measure::ViewCell, Meaning::None},
     {"a selected byte in the flash view", "HexViewer", Measure::SelectedViewCell, Meaning::None},
+    {"a byte the chip holds otherwise", "HexViewer", Measure::MarkedViewCell, Meaning::Red},
+    {"its frame", "HexViewer", Measure::MarkedViewFrame, Meaning::Red},
 };
+
+// The flash view's cell marked as differing from the chip: row 0, byte 3.
+constexpr int kMarkedColumn = 4;
 
 void SetMarks(WindowBench& bench) {
   bench.ChooseChip("STM32F103C8", false);
@@ -140,13 +146,21 @@ void SetMarks(WindowBench& bench) {
 
 Painted Measured(WindowBench& bench, const Role& role) {
   auto* tabs = bench.Get<QTabWidget>("ViewPageCtrl");
-  if (role.measure == Measure::ViewCell || role.measure == Measure::SelectedViewCell) {
+  if (role.measure != Measure::Text && role.measure != Measure::Outline) {
     tabs->setCurrentWidget(bench.Get("TabSheetFlash"));
     auto* view = bench.Get<QTableView>(role.control);
-    const QModelIndex cell = view->model()->index(0, role.measure == Measure::ViewCell ? 1 : 2);
+    auto* model = static_cast<HexViewModel*>(view->model());
+    const uint32_t marked = model->layout().firstAddress + kMarkedColumn - 1;
+    model->SetMarks({{marked, 0x00, 0xFF, MemoryArea::Flash}});
+    const int column = role.measure == Measure::ViewCell           ? 1
+                       : role.measure == Measure::SelectedViewCell ? 2
+                                                                   : kMarkedColumn;
+    const QModelIndex cell = view->model()->index(0, column);
     view->selectionModel()->select(view->model()->index(0, 2), QItemSelectionModel::ClearAndSelect);
     QApplication::processEvents();
-    return TextIn(view->viewport()->grab().toImage(), view->visualRect(cell));
+    const QImage shot = view->viewport()->grab().toImage();
+    if (role.measure == Measure::MarkedViewFrame) return OutlineOf(shot, view->visualRect(cell));
+    return TextIn(shot, view->visualRect(cell));
   }
   tabs->setCurrentWidget(bench.Get("TabShtOptSTM32"));
   QApplication::processEvents();
@@ -179,12 +193,18 @@ void ExpectReadable(WindowBench& bench, const Look& look) {
   for (const Role& role : kRoles) {
     SCOPED_TRACE(role.what);
     const Painted painted = Measured(bench, role);
-    const double least = role.measure == Measure::Outline ? kMarkContrast : kTextContrast;
+    const bool outline =
+        role.measure == Measure::Outline || role.measure == Measure::MarkedViewFrame;
+    const double least = outline ? kMarkContrast : kTextContrast;
     EXPECT_GE(painted.ratio(), least)
         << painted.over.name().toStdString() << " on " << painted.under.name().toStdString();
-    const bool fill = role.measure == Measure::Text && role.meaning != Meaning::Red;
+    const bool fill = (role.measure == Measure::Text && role.meaning != Meaning::Red) ||
+                      role.measure == Measure::MarkedViewCell;
     const QColor mark = fill ? painted.under : painted.over;
     EXPECT_TRUE(HasMeaning(mark, role.meaning)) << mark.name().toStdString();
+    if (role.measure == Measure::MarkedViewCell) {
+      EXPECT_GT(mark.hsvSaturation(), 0) << mark.name().toStdString();  // tinted, not plain
+    }
     if (role.measure == Measure::Text && role.meaning == Meaning::None) {
       // The boxes follow the palette: dark under a dark palette.
       EXPECT_EQ(RelativeLuminance(painted.under) < 0.2, look.dark)

@@ -7,11 +7,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <QAction>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "gui/EngineSignals.h"
@@ -201,6 +204,76 @@ TEST(WindowJournal, ListenersHearTheWholeRunAndFinishedComesLast) {
   }
   EXPECT_NE(rows[0].job.flashChecksum, rows[1].job.flashChecksum);
   EXPECT_NE(rows[0].imageSha256, rows[1].imageSha256);
+}
+
+// Each row's hash is of every byte its chip received: what the simulated chip holds afterwards,
+// its flash, then its EEPROM (the job writes it), then its option bytes.
+TEST(WindowJournal, EachRowsHashIsOfWhatItsChipHolds) {
+  WindowBench bench;
+  const QString path = bench.dir.filePath("line.db");
+  ASSERT_NO_FATAL_FAILURE(SetUpNumberedJob(bench, path));
+  // The EEPROM is written too, so that the hash covers it.
+  if (!bench.window->engine().controls().EnWrtEep) bench.Click("EnWrtEep");
+  ASSERT_TRUE(bench.window->engine().controls().EnWrtEep);
+  const std::size_t eepromBytes = bench.window->engine().job().EepSize;
+  ASSERT_GT(eepromBytes, 0U);
+  std::vector<QByteArray> held;
+  for (int chip = 0; chip < 3; ++chip) {
+    bench.Click("AutoSpdBtn");
+    bench.Run();
+    const SimulatedChip* socket = bench.link.Programmer().Chip();
+    ASSERT_NE(socket, nullptr);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](std::span<const uint8_t> bytes) {
+      hash.addData(QByteArrayView(reinterpret_cast<const char*>(bytes.data()),
+                                  static_cast<qsizetype>(bytes.size())));
+    };
+    add(socket->Flash());
+    add(socket->Eeprom().first(eepromBytes));
+    add(socket->OptionBytes());
+    held.push_back(hash.result().toHex());
+  }
+  EXPECT_TRUE(bench.boxes.empty()) << bench.BoxTexts().join('\n').toStdString();
+  const auto rows = Rows(path);
+  ASSERT_EQ(rows.size(), 3U);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(QByteArray::fromStdString(rows[i].imageSha256), held[i]) << "chip " << i;
+  }
+  EXPECT_TRUE(held[0] != held[1] && held[1] != held[2] && held[0] != held[2]);
+}
+
+// "记录芯片 ID" is kept in the settings and greyed for STM8; with it an STM32 chip's row holds
+// the unique ID the chip gave.
+TEST(WindowJournal, RecordTheChipIdItemIsKeptAndPutsTheChipsIdInItsRow) {
+  QTemporaryDir settings;
+  const QString settingsFile = settings.filePath("settings.ini");
+  {
+    WindowBench bench({"SIM"}, settingsFile);
+    auto* item = bench.Get<QAction>("RecordChipId1");
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+    bench.ChooseChip("STM8S105C6", true);
+    EXPECT_FALSE(item->isEnabled());
+    bench.ChooseChip("STM32F103C8", false);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+  }
+  WindowBench bench({"SIM"}, settingsFile);
+  EXPECT_TRUE(bench.Get<QAction>("RecordChipId1")->isChecked());
+  const QString path = bench.dir.filePath("line.db");
+  bench.ChooseChip("STM32F103C8", false);
+  bench.LoadObjectFile(16 * 1024);
+  ASSERT_EQ(bench.WithFile(path, [&] { bench.Trigger("ChooseJournal1"); }).size(), 1);
+  bench.Click("AutoSpdBtn");
+  bench.Run();
+  EXPECT_TRUE(bench.boxes.empty()) << bench.BoxTexts().join('\n').toStdString();
+  const SimulatedChip* socket = bench.link.Programmer().Chip();
+  ASSERT_NE(socket, nullptr);
+  const auto rows = Rows(path);
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(rows[0].result, journal::ChipResult::Passed);
+  EXPECT_EQ(rows[0].chipUid, journal::ChipUidText(socket->UniqueId()));
+  EXPECT_EQ(rows[0].chipUid.size(), 24U);
 }
 
 // The journal on a PostgreSQL server: chosen by its connection string, which never holds a

@@ -169,6 +169,67 @@ TEST_P(JournalTest, LastNumberIsHandedOutOnceThenTheSequenceIsExhausted) {
   EXPECT_NE(error.find("every serial number"), std::string::npos) << error;
 }
 
+// A gang round's chips take the next numbers in one go, or none when the sequence cannot give
+// them all.
+TEST_P(JournalTest, RoundTakesConsecutiveNumbersOrNone) {
+  auto journal = OpenOk();
+  std::string error;
+  ASSERT_TRUE(journal->SetSequence(0xFFFFFFF0, 4, error)) << error;
+  const std::vector<ChipStart> three(3, Job());
+  const auto round = journal->BeginChips(three, true, error);
+  ASSERT_TRUE(round) << error;
+  ASSERT_EQ(round->size(), 3U);
+  EXPECT_EQ((*round)[0].serial, 0xFFFFFFF0U);
+  EXPECT_EQ((*round)[1].serial, 0xFFFFFFF4U);
+  EXPECT_EQ((*round)[2].serial, 0xFFFFFFF8U);
+  EXPECT_TRUE((*round)[0].id != (*round)[1].id && (*round)[1].id != (*round)[2].id);
+
+  EXPECT_FALSE(journal->BeginChips(std::vector<ChipStart>(2, Job()), true, error));
+  EXPECT_EQ(journal->failureKind(), FailureKind::Usage);
+  EXPECT_NE(error.find("fewer serial numbers left"), std::string::npos) << error;
+  EXPECT_EQ(journal->BeginChip(Job(), true, error)->serial, 0xFFFFFFFCU) << "none was taken";
+  EXPECT_EQ(journal->Attempts(error).size(), 4U);
+}
+
+// Stations reserving a round of five at a time race with stations reserving one at a time.
+TEST_P(JournalTest, RacingRoundsAndSingleChipsNeverShareANumber) {
+  ASSERT_NO_FATAL_FAILURE(Seed(1));
+  constexpr int kStations = 4;
+  constexpr int kEach = 40;
+  std::vector<pid_t> children;
+  for (int c = 0; c < kStations; ++c) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::string error;
+      auto journal = Journal::Open(Location(), error);
+      if (!journal) _exit(10);
+      const std::size_t round = c % 2 == 0 ? 5 : 1;
+      for (int i = 0; i < kEach; i += static_cast<int>(round)) {
+        const auto started = journal->BeginChips(std::vector<ChipStart>(round, Job()), true, error);
+        if (!started || started->size() != round) _exit(11);
+        for (const auto& chip : *started) {
+          if (!journal->FinishChip(chip.id, ChipResult::Passed, 0, error)) _exit(12);
+        }
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::string error;
+  std::set<uint32_t> serials;
+  const auto attempts = OpenOk()->Attempts(error);
+  for (const auto& attempt : attempts) serials.insert(*attempt.serial);
+  constexpr unsigned kAll = kStations * kEach;
+  EXPECT_EQ(attempts.size(), kAll);
+  EXPECT_EQ(serials.size(), kAll) << "a number went to two chips";
+  EXPECT_EQ(*serials.rbegin(), kAll) << "a number was skipped";
+}
+
 // Four stations reserve at the same instants; every seventh chip of each fails.
 TEST_P(JournalTest, FourRacingStationsNeverHandOutTheSameNumber) {
   ASSERT_NO_FATAL_FAILURE(Seed(1));

@@ -29,10 +29,13 @@ class RecordingPresenter : public Presenter, public EngineEvents {
   std::function<void(bool)> answerQuestion;
   bool holdAnswers = false;
   std::vector<DataDifference> differences;
+  std::vector<DataDifference> seen;  // what the last comparison saw, all at once
+  bool seenWholeChip = false;
   std::vector<ProgrammerConnected> connections;
   std::vector<ProgrammerLost> losses;
   std::vector<OperationStarted> started;
   std::vector<OperationFinished> finished;
+  std::vector<ChipIdRead> chipIds;
   std::function<void()> onFinished;  // runs as each finished event arrives
   std::vector<FileReport> filesLoaded;
   std::vector<FileReport> filesRefused;
@@ -78,6 +81,10 @@ class RecordingPresenter : public Presenter, public EngineEvents {
     answerQuestion(answer);
   }
   void OnDataDifference(const DataDifference& event) override { differences.push_back(event); }
+  void OnDifferencesSeen(const DifferencesSeen& event) override {
+    seen.assign(event.differences.begin(), event.differences.end());
+    seenWholeChip = event.wholeChip;
+  }
   void WithdrawQuestion() override { ++withdrawals; }
   void ShowStatusMessage(std::string_view text) override { statusMessages.emplace_back(text); }
   void OnBusyChanged(bool busy) override { busyChanges.push_back(busy); }
@@ -90,6 +97,7 @@ class RecordingPresenter : public Presenter, public EngineEvents {
     finished.push_back(event);
     if (onFinished) onFinished();
   }
+  void OnChipIdRead(const ChipIdRead& event) override { chipIds.push_back(event); }
   void OnFileLoaded(const FileReport& event) override { filesLoaded.push_back(event); }
   void OnFileRefused(const FileReport& event) override { filesRefused.push_back(event); }
   bool AskYesNo(std::string_view text) override {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/link/DifferenceList.h"
 #include "cli/link/InterruptSignal.h"
 #include "cli/link/LinkCommands.h"
 #include "cli/link/OperatorPrompt.h"
@@ -60,6 +61,11 @@ ExitStatus RunAuto(Session& session, const CliOptions& options, RunReport& repor
     const auto& finished = session.presenter().finished();
     run["resultCode"] = finished ? nlohmann::json(finished->resultCode) : nlohmann::json();
     run["serialNumber"] = numbered ? nlohmann::json(serial) : nlohmann::json();
+    if (const nlohmann::json seen = ListVerifyDifferences(out); !seen.is_null()) {
+      run["differences"] = seen;
+      // A single chip's differences also at the top, as verify gives them.
+      if (options.count == 1) report.details()["differences"] = seen;
+    }
     chips.push_back(run);
     std::string line =
         Format("Chip %d: %s", chip, status == ExitStatus::Success ? "passed" : "failed");

@@ -74,7 +74,7 @@ std::unique_ptr<ChipJournal> ChipJournal::Open(Session& session, const CliOption
       new ChipJournal(std::move(journal), objectFile, FileSha256(objectPath), numbered));
 }
 
-bool ChipJournal::BeginChip(Session& session) {
+journal::ChipStart ChipJournal::StartOf(Session& session) const {
   Engine& engine = session.engine();
   const auto& connected = session.presenter().connected();
   journal::ChipStart start;
@@ -88,14 +88,27 @@ bool ChipJournal::BeginChip(Session& session) {
   // Tells two programmers of one model apart (a pseudo-terminal has none).
   start.programmerSerial =
       QSerialPortInfo(QString::fromStdString(session.portName())).serialNumber().toStdString();
+  return start;
+}
+
+bool ChipJournal::BeginChip(Session& session) {
+  return BeginChips({&session});
+}
+
+bool ChipJournal::BeginChips(const std::vector<Session*>& sessions) {
+  if (sessions.empty()) return true;
+  std::vector<journal::ChipStart> starts;
+  for (Session* session : sessions) starts.push_back(StartOf(*session));
   std::string error;
-  const auto started = m_journal->BeginChip(start, m_numbered, error);
+  const auto started = m_journal->BeginChips(starts, m_numbered, error);
   if (!started) {
-    session.presenter().Error(Stopping(error, "the batch stops before the next chip"));
+    sessions.front()->presenter().Error(Stopping(error, "the batch stops before the next chip"));
     return false;
   }
-  m_attempts[&session] = started->id;
-  if (started->serial) engine.SetSerialNumber(*started->serial);
+  for (std::size_t i = 0; i < sessions.size(); ++i) {
+    m_attempts[sessions[i]] = (*started)[i].id;
+    if ((*started)[i].serial) sessions[i]->engine().SetSerialNumber(*(*started)[i].serial);
+  }
   return true;
 }
 
@@ -118,8 +131,9 @@ bool ChipJournal::FinishChip(Session& session, ExitStatus status) {
   // Taken from the engine's report of this chip's image, its number written in.
   if (const auto& image = presenter.chipImage()) {
     end.flashChecksum = image->flashSum;
-    end.imageSha256 = image->flashSha256;
+    end.imageSha256 = image->imageSha256;
   }
+  if (const auto& chipId = presenter.chipId()) end.chipUid = journal::ChipUidText(chipId->uid);
   if (!presenter.differences().empty()) {
     end.verifyAddress = presenter.differences().front().address;
     end.verifyDifferences = DescribeDifferences(presenter.differences());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/CliOptions.h"
 #include "cli/ExitStatus.h"
@@ -28,6 +29,8 @@ class ChipJournal {
   // journal cannot be written and the chip must not be started (the error is given). The
   // sessions of a gang run share one journal, each with a chip of its own under way.
   bool BeginChip(Session& session);
+  // The same for a gang round's chips, one on each session, in one transaction: all or none.
+  bool BeginChips(const std::vector<Session*>& sessions);
   // Records how the chip ended. False when that could not be written (the error is given).
   bool FinishChip(Session& session, ExitStatus status);
   // The exit status of the batch that the journal stopped: 7 when its server failed, 6 when
@@ -43,6 +46,7 @@ class ChipJournal {
         m_numbered(numbered) {}
 
   std::string Stopping(const std::string& error, const char* consequence) const;
+  journal::ChipStart StartOf(Session& session) const;
 
   std::unique_ptr<journal::Journal> m_journal;
   std::string m_objectFile;

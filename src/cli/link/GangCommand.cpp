@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -113,6 +114,16 @@ ExitStatus RunGang(const CliOptions& options, RunReport& report) {
     collectErrors();
     return first;
   }
+  // Every engine's 10 ms tick from one timer: each wake-up of the event loop polls every
+  // port, so a timer for each port would multiply that work by the ports.
+  QTimer timer1;
+  timer1.setTimerType(Qt::PreciseTimer);
+  timer1.setInterval(10);
+  for (GangPort& port : ports) port.session->UseSharedTimer();
+  QObject::connect(&timer1, &QTimer::timeout, &timer1, [&ports] {
+    for (GangPort& port : ports) port.session->Tick();
+  });
+  timer1.start();
   Session& lead = *ports.front().session;
   std::unique_ptr<ChipJournal> journal;
   if (!options.journal.empty()) {
@@ -179,7 +190,16 @@ ExitStatus RunGang(const CliOptions& options, RunReport& report) {
     }
     ++rounds;
 
-    // Every chip's number is settled (reserved in the journal) before its data goes out.
+    // Every chip's number is settled (the round's reserved in the journal, in one transaction)
+    // before any data goes out.
+    if (journal) {
+      std::vector<Session*> chips;
+      for (const std::size_t i : present) chips.push_back(ports[i].session.get());
+      if (!journal->BeginChips(chips)) {
+        journalFailed = true;
+        break;
+      }
+    }
     std::vector<ChipRun> runs;
     std::vector<Session*> running;
     for (const std::size_t i : present) {
@@ -187,10 +207,6 @@ ExitStatus RunGang(const CliOptions& options, RunReport& report) {
       Engine& engine = session.engine();
       ChipRun run;
       run.port = i;
-      if (journal && !journal->BeginChip(session)) {
-        journalFailed = true;
-        break;
-      }
       if (serials) {
         run.sharedSerial = serials->Take();
         engine.SetSerialNumber(*run.sharedSerial);

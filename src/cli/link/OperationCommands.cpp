@@ -1,5 +1,6 @@
 // The single operations: one engine command each, run to its end.
 #include "cli/Operations.h"
+#include "cli/link/DifferenceList.h"
 #include "cli/link/LinkCommands.h"
 
 namespace tarkon::cli {
@@ -10,6 +11,9 @@ ExitStatus RunOperation(Session& session, const CliOptions& options, RunReport& 
   Engine& engine = session.engine();
   const ExitStatus status = session.Run([&engine, operation] { (engine.*(operation->start))(); });
   report.RecordOperation(session.lastRunSeconds(), session.presenter().finished());
+  if (const nlohmann::json seen = ListVerifyDifferences(session.presenter()); !seen.is_null()) {
+    report.details()["differences"] = seen;
+  }
   return status;
 }
 

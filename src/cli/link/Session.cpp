@@ -24,11 +24,13 @@ Session::Session(bool progressBar, bool interactive)
   });
   m_timer1.setTimerType(Qt::PreciseTimer);
   m_timer1.setInterval(10);
-  QObject::connect(&m_timer1, &QTimer::timeout, &m_timer1, [this] {
-    m_engine.Timer1Timer();
-    CheckDone();
-  });
+  QObject::connect(&m_timer1, &QTimer::timeout, &m_timer1, [this] { Tick(); });
   m_timer1.start();
+}
+
+void Session::Tick() {
+  m_engine.Timer1Timer();
+  CheckDone();
 }
 
 bool Session::WaitUntil(const std::function<bool()>& done, int limitMs) {
@@ -164,6 +166,11 @@ ExitStatus Session::Conclude() {
   }
   if (m_receiveError) {
     m_presenter.Error("A receive error on " + job.PortName + " stopped the operation.");
+  } else if (finished.operation == tarkon::Operation::Compare &&
+             finished.resultCode == kResultDataDiffer) {
+    const std::size_t differences = m_presenter.seen().size();
+    m_presenter.Error(Format("The chip differs from the object file in %zu byte%s.", differences,
+                             differences == 1 ? "" : "s"));
   } else if (finished.resultCode == kResultDataDiffer && m_presenter.lastAnswerContinued()) {
     const std::size_t differences = m_presenter.questions().size();
     m_presenter.Error(Format("The verification failed with %zu difference%s.", differences,

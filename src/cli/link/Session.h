@@ -46,6 +46,10 @@ class Session {
   // Called after every event that may have ended the running operation (bytes received, a
   // receive error, a hang-up, a tick of Timer1).
   void SetEventHook(std::function<void()> hook) { m_eventHook = std::move(hook); }
+  // Timer1 is ticked from outside from now on (Tick), so that the sessions of a gang share
+  // one timer: one wake-up every 10 ms for them all instead of one for each.
+  void UseSharedTimer() { m_timer1.stop(); }
+  void Tick();
   // The port the session is connected to (or tried to connect to).
   const std::string& portName() const { return m_engine.job().PortName; }
   bool programmerLost() const { return m_hungUp; }

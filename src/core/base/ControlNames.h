@@ -236,6 +236,7 @@ inline constexpr const char* ReadChipMemory1 = "ReadChipMemory1";
 inline constexpr const char* ReadOptionByte1 = "ReadOptionByte1";
 inline constexpr const char* ReadSTM32xChipID1 = "ReadSTM32xChipID1";
 inline constexpr const char* RecentProjects1 = "RecentProjects1";
+inline constexpr const char* RecordChipId1 = "RecordChipId1";
 inline constexpr const char* SaveDialog1 = "SaveDialog1";
 inline constexpr const char* SaveDialogPrj = "SaveDialogPrj";
 inline constexpr const char* SaveEEPData1 = "SaveEEPData1";

@@ -46,6 +46,10 @@ struct Controls {
   std::array<std::string, 8> EditKey{"00", "00", "00", "00", "00", "00", "00", "00"};
   std::string EditTMU_MAX = "C7";
 
+  // Execute menu (RecordChipId1): an STM32 automatic run ends by reading the chip's unique ID,
+  // for the production journal.
+  bool RecordChipId = false;
+
   // Status-bar panel 2: the full path of the last object file loaded.
   std::string ObjectFilePath;
 };

@@ -5,6 +5,7 @@
 // Every method has a do-nothing default, so a listener overrides only the events it uses.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -64,20 +65,43 @@ struct SerialNumberChanged {
   std::string text;
 };
 
-// An automatic run's flash image is complete, its serial number written in, and is about to be
-// sent: what this chip receives, so that a record of the chip describes this chip.
+// An automatic run's image is complete, its serial number written in, and is about to be sent:
+// what this chip receives, so that a record of the chip describes this chip. The spans are
+// valid during the event; an area the run does not send is empty.
 struct ChipImageReady {
   std::optional<uint32_t> serial;  // written into the image, when the run is numbered
   uint16_t flashSum = 0;
   uint16_t flashCheck = 0;
-  std::span<const uint8_t> flash;  // the programmed range of the image, valid during the event
+  std::span<const uint8_t> flash;    // the programmed range of the image
+  std::span<const uint8_t> eeprom;   // the data EEPROM, when the job writes it
+  std::span<const uint8_t> otp;      // the OTP image (STM32F2/F4), when the job writes it
+  std::span<const uint8_t> options;  // the option bytes as the option write sends them
 };
+
+// The chip's unique ID was read (the chip-ID operation, or the last step of an automatic run
+// that records it): the 12 bytes in the order the chip gave them.
+struct ChipIdRead {
+  std::array<uint8_t, 12> uid{};
+};
+
+// Where a compared byte lies: each area has its own view.
+enum class MemoryArea : uint8_t { Flash, Eeprom, Otp };
 
 // A byte the chip holds that differs from the image (or the OTP image) at a chip address.
 struct DataDifference {
   uint32_t address = 0;
   uint8_t expected = 0;  // the image's byte
   uint8_t found = 0;     // the chip's byte
+  MemoryArea area = MemoryArea::Flash;
+};
+
+// Every difference a comparison saw, at once and in address order within each area (flash,
+// then EEPROM, then OTP): a verification stops after the first row that differs, so it sees
+// that row's differences only; a compare with the chip reads it all and sees every one.
+struct DifferencesSeen {
+  Operation operation = Operation::Idle;
+  std::span<const DataDifference> differences;  // valid during the event
+  bool wholeChip = false;                       // the list is complete (a compare)
 };
 
 // The result of loading or saving a file: what a front end needs to say what went wrong and
@@ -105,8 +129,11 @@ class EngineEvents {
   virtual void OnOperationProgress(const OperationProgress& event) { (void)event; }
   virtual void OnOperationFinished(const OperationFinished& event) { (void)event; }
   virtual void OnChipImageReady(const ChipImageReady& event) { (void)event; }
+  virtual void OnChipIdRead(const ChipIdRead& event) { (void)event; }
   // Reported before the difference question is asked about it.
   virtual void OnDataDifference(const DataDifference& event) { (void)event; }
+  // Sent before the first of a verification's questions, and at the end of a compare.
+  virtual void OnDifferencesSeen(const DifferencesSeen& event) { (void)event; }
   virtual void OnFileLoaded(const FileReport& event) { (void)event; }
   virtual void OnFileRefused(const FileReport& event) { (void)event; }
   virtual void OnSerialNumberChanged(const SerialNumberChanged& event) { (void)event; }

@@ -28,6 +28,7 @@ constexpr std::array kUnsorted = std::to_array<CatalogueEntry>({
     {">校验OTP Memory......", ">Verifying OTP memory..."},
     {">读取芯片Main Flash......", ">Reading the chip's main flash..."},
     {">读取芯片......", ">Reading the chip..."},
+    {">与芯片比较......", ">Comparing with the chip..."},
 
     // Ports, connection and the programmer's settings.
     {"无可用的串口", "No serial port available"},
@@ -58,6 +59,9 @@ constexpr std::array kUnsorted = std::to_array<CatalogueEntry>({
     {">芯片 ：编程操作成功！", ">Chip: Programming succeeded."},
     {">芯片 ：开始Flash数据校验......", ">Chip: Verifying flash data..."},
     {">芯片 ：Flash数据校验成功！", ">Chip: Flash data verified."},
+    {">芯片 ：芯片数据与文件相同！", ">Chip: The chip's data are the same as the file's."},
+    {">芯片 ：芯片数据与文件有 %zu 个字节不同。",
+     ">Chip: %zu bytes of the chip differ from the file."},
     {">芯片 ：开始EEP数据校验......", ">Chip: Verifying EEPROM data..."},
     {">芯片 ：EEP数据校验成功！", ">Chip: EEPROM data verified."},
     {">芯片 ：Main Flash读取成功！", ">Chip: Main flash read."},

@@ -20,7 +20,8 @@ enum class Operation : uint8_t {
   ReadChipId = 22,
   WriteOtp = 25,
   VerifyOtp = 26,
-  Idle = 48,  // none: set once a programmer has identified itself
+  Compare = 30,  // reads the whole chip and compares it with the job: no original code
+  Idle = 48,     // none: set once a programmer has identified itself
 };
 
 // How the last operation ended, for front ends that report it (exit codes, tallies).

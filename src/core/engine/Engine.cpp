@@ -64,6 +64,7 @@ void Engine::ResetJobState() {
 
   const bool stm32 = !m_controls.RadioButtonSTM8x;
   m_presenter.SetControlVisible(control::ReadSTM32xChipID1, stm32);
+  m_presenter.SetControlEnabled(control::RecordChipId1, stm32);
   for (const char* item : {control::BlankCheck1, control::EraseChip1, control::WriteOTPMemory1,
                            control::VerifyOTPMemory1}) {
     m_presenter.SetControlEnabled(item, stm32);

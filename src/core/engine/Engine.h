@@ -20,6 +20,7 @@
 // - ReplySequencing.cpp: HandleReply, DispatchReply and each operation's reply handler
 // - ReadBack.cpp: comparing and storing what the chip sends back, the views' refresh
 // - Questions.cpp: Ask, AnswerQuestion and the work held while a question is open
+// - ChipCompare.cpp: CompareWithChip1Click, reading the chip into an image of its own
 // The file and project commands are free functions over an Engine (DataFiles.h, ProjectFile.h:
 // FileCommands.cpp, ObjectFileLoad.cpp, AreaFileLoads.cpp, DataFileSaves.cpp, ProjectFile.cpp).
 #pragma once
@@ -147,6 +148,10 @@ class Engine {
   void ReadChipMemory1Click();
   void ReadSTM32xChipID1Click();
   void ShowOptionByte1Click();
+  // Reads the whole chip (flash, and the EEPROM or OTP data the job holds) into an image of
+  // its own and reports every byte that differs from the job; the job's images stay as they
+  // are. Asks nothing; fails with the verification's result code when any byte differs.
+  void CompareWithChip1Click();
 
   // ---- Serial number ----
   void WriteSerialToImage(uint8_t isStm32);
@@ -277,6 +282,8 @@ class Engine {
   void ChainProgram();
   void ChainVerify();
   void ChainWriteOptions();
+  void ChainReadChipId();
+  void CountAutomaticRun();
 
   void DownloadReply(uint8_t code);
   void AdvanceDownload();
@@ -289,7 +296,9 @@ class Engine {
   // Compares rowCount image rows from firstRow with the reply's data. When they differ, the
   // differences of the first differing row are asked about one by one and the operation fails
   // after the last answer; true then.
-  bool CompareImageRows(uint32_t firstRow, uint32_t rowCount, const char* format);
+  bool CompareImageRows(uint32_t firstRow, uint32_t rowCount, const char* format, MemoryArea area);
+  // Reports what a comparison saw (m_seen) to the event sink.
+  void ReportDifferencesSeen(bool wholeChip);
   // Stores read rows into MainImage and redraws the rows of `view` that show them.
   void StoreImageRows(uint32_t firstRow, uint32_t rowCount, HexViewId view);
   void CompareFlashBlock();
@@ -303,6 +312,12 @@ class Engine {
   void ReadOptionReply(uint8_t code);
   void ChipIdReply(uint8_t code);
   void WriteOtpReply(uint8_t code);
+  void CompareReply(uint8_t code);
+  void AdvanceCompare();
+  void FinishCompare();
+  // The areas a compare reads besides the flash: those a verification compares.
+  bool CompareReadsEep() const;
+  bool CompareReadsOtp() const;
 
   // Payload of the reply in TxPacket, checked against the length a data reply must carry: a
   // short one ends the operation as a damaged packet instead of reading stale bytes.
@@ -372,6 +387,11 @@ class Engine {
   bool m_asking = false;
   int m_synchronousQuestions = 0;
   std::deque<PendingDifference> m_differences;
+  // A compare's read of the chip, kept apart from the job's images; the buffer is made by the
+  // first compare and kept for the next.
+  std::unique_ptr<MainImageBuffer> m_chipImage;
+  OtpImageBuffer m_chipOtp{};
+  std::vector<DataDifference> m_seen;  // what the last comparison saw
   std::vector<uint8_t> m_heldBytes;
   bool m_heldReceiveError = false;
 

@@ -7,6 +7,7 @@
 #include "core/base/Format.h"
 #include "core/chips/ChipLine.h"
 #include "core/engine/Engine.h"
+#include "core/engine/ReadBlocks.h"
 #include "core/image/MemoryImage.h"
 #include "core/image/RangeReport.h"
 #include "core/image/Views.h"
@@ -17,27 +18,37 @@ namespace tarkon {
 namespace {
 
 constexpr std::size_t kPayloadOffset = 8;
-constexpr uint32_t kRowsPerBlock = kDataBlockLength / 16;
 
 }  // namespace
 
-bool Engine::CompareImageRows(uint32_t firstRow, uint32_t rowCount, const char* format) {
-  const uint32_t mask = ImageRowMask(m_job.IsStm32 != 0);
+bool Engine::CompareImageRows(uint32_t firstRow, uint32_t rowCount, const char* format,
+                              MemoryArea area) {
+  const bool stm32 = m_job.IsStm32 != 0;
+  const uint32_t mask = ImageRowMask(stm32);
   const uint8_t* reply = m_job.TxPacket.data() + kPayloadOffset;
   // Each difference of the first row that holds one is shown, until the user says No.
   m_differences.clear();
+  m_seen.clear();
   for (uint32_t i = 0; i < rowCount && m_differences.empty(); ++i) {
     const uint32_t offset = ((firstRow + i) & mask) * 16;
     for (uint32_t j = 0; j < 16; ++j) {
       const uint8_t chip = reply[16 * i + j];
       const uint8_t image = m_job.MainImage[offset + j];
       if (chip == image) continue;
-      m_differences.push_back({{offset + j, image, chip}, Format(format, offset + j, image, chip)});
+      // The box names the image offset, as it always has; the event the chip's address.
+      const uint32_t address = (stm32 ? kStm32FlashBase : 0U) + offset + j;
+      m_seen.push_back({address, image, chip, area});
+      m_differences.push_back({m_seen.back(), Format(format, offset + j, image, chip)});
     }
   }
   if (m_differences.empty()) return false;
+  ReportDifferencesSeen(false);
   AskNextDifference();
   return true;
+}
+
+void Engine::ReportDifferencesSeen(bool wholeChip) {
+  m_events.OnDifferencesSeen({m_job.OperationCode, m_seen, wholeChip});
 }
 
 void Engine::StoreImageRows(uint32_t firstRow, uint32_t rowCount, HexViewId view) {
@@ -61,7 +72,8 @@ void Engine::CompareFlashBlock() {
   // Every row of the block is compared, to the last row of the largest flash.
   // A difference ends the verification after its questions.
   if (CompareImageRows(first, kRowsPerBlock,
-                       "Chip 1: Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X")) {
+                       "Chip 1: Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X",
+                       MemoryArea::Flash)) {
     return;
   }
 
@@ -87,14 +99,6 @@ void Engine::CompareFlashBlock() {
   EndVerify();
 }
 
-namespace {
-
-// First and end (exclusive) image rows of the current EEPROM block.
-struct EepRows {
-  uint32_t first;
-  uint32_t end;
-};
-
 EepRows CurrentEepRows(const JobState& job) {
   const bool stm32 = job.IsStm32 != 0;
   const uint32_t mask = ImageRowMask(stm32);
@@ -105,13 +109,12 @@ EepRows CurrentEepRows(const JobState& job) {
   return {first, std::min(end, first + kRowsPerBlock)};
 }
 
-}  // namespace
-
 void Engine::CompareEepBlock() {
   if (!ReplyCarries(kDataBlockLength)) return;
   const EepRows rows = CurrentEepRows(m_job);
   if (CompareImageRows(rows.first, rows.end - rows.first,
-                       "Chip 1:Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X")) {
+                       "Chip 1:Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X",
+                       MemoryArea::Eeprom)) {
     return;
   }
 
@@ -128,13 +131,18 @@ void Engine::CompareOtp(uint8_t code) {
   const uint8_t* reply = m_job.TxPacket.data() + kPayloadOffset;
   // Every difference of the OTP data is shown, until the user says No.
   m_differences.clear();
+  m_seen.clear();
   for (uint32_t i = 0; i < kOtpImageSize; ++i) {
     if (reply[i] == m_job.OtpImage[i]) continue;
-    m_differences.push_back({{kOtpBase + i, m_job.OtpImage[i], reply[i]},
-                             Format("Chip 1: OTP Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X",
-                                    kOtpBase + i, m_job.OtpImage[i], reply[i])});
+    m_seen.push_back({kOtpBase + i, m_job.OtpImage[i], reply[i], MemoryArea::Otp});
+    m_differences.push_back(
+        {m_seen.back(), Format("Chip 1: OTP Buffer Address 0x%08X = 0x%02X, Chip = 0x%02X",
+                               kOtpBase + i, m_job.OtpImage[i], reply[i])});
   }
-  if (!m_differences.empty()) return AskNextDifference();
+  if (!m_differences.empty()) {
+    ReportDifferencesSeen(false);
+    return AskNextDifference();
+  }
   m_presenter.AppendLog(Tr(">芯片 ：Flash数据校验成功！"));
   EndVerify();
 }

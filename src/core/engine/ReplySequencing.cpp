@@ -108,6 +108,9 @@ void Engine::DispatchReply(uint8_t code) {
     case Operation::VerifyOtp:
       CompareOtp(code);
       break;
+    case Operation::Compare:
+      CompareReply(code);
+      break;
     default:
       m_job.OperationActive = 0;
       NoteBusy();
@@ -134,6 +137,21 @@ void Engine::ChainVerify() {
   m_job.OperationCode = Operation::Verify;
   StartProgress(m_job.FlashSizeKB);
   SendReadStep();
+}
+
+void Engine::ChainReadChipId() {
+  m_presenter.AppendLog(Tr(">读取芯片......"));
+  m_job.OperationCode = Operation::ReadChipId;
+  m_job.ReplyTimeout = 1000;
+  StartProgress(500);
+  SendChipCommand(kCmdChip, kSubReadChipId);
+}
+
+// The chip of an automatic run is done: the next one gets the next number.
+void Engine::CountAutomaticRun() {
+  AdvanceSerial();
+  ++m_job.OnlineCount;
+  m_presenter.SetStatusPanel(3, Format(Tr("联机计数器：%d"), m_job.OnlineCount));
 }
 
 void Engine::ChainWriteOptions() {
@@ -322,9 +340,9 @@ void Engine::WriteOptionReply(uint8_t code) {
   if (!IsSuccessResult(code)) return Fail(code);
   m_presenter.AppendLog(Tr(">芯片 ：写Option Byte操作成功！"));
   if (m_job.AutoRunActive) {
-    AdvanceSerial();
-    ++m_job.OnlineCount;
-    m_presenter.SetStatusPanel(3, Format(Tr("联机计数器：%d"), m_job.OnlineCount));
+    // The ID is read once the chip holds everything, so a chip whose ID is recorded passed.
+    if (m_controls.RecordChipId && m_job.IsStm32) return ChainReadChipId();
+    CountAutomaticRun();
   }
   EndOperation(false);
 }
@@ -344,9 +362,15 @@ void Engine::ReadOptionReply(uint8_t code) {
 void Engine::ChipIdReply(uint8_t code) {
   if (code != kResultSuccess) return Fail(code);
   if (!ReplyCarries(12)) return;
+  ChipIdRead read;
   std::string uid;
-  for (std::size_t i = 0; i < 12; ++i) uid += Format("%02x ", m_job.TxPacket[kPayloadOffset + i]);
+  for (std::size_t i = 0; i < read.uid.size(); ++i) {
+    read.uid[i] = m_job.TxPacket[kPayloadOffset + i];
+    uid += Format("%02x ", read.uid[i]);
+  }
   m_presenter.AppendLog(Format(Tr(">芯片 ：UID=%s"), uid.c_str()));
+  m_events.OnChipIdRead(read);
+  if (m_job.AutoRunActive) CountAutomaticRun();
   EndOperation(false);
 }
 

@@ -4,6 +4,7 @@
 #include "core/base/ControlNames.h"
 #include "core/base/Format.h"
 #include "core/base/Numbers.h"
+#include "core/chips/ChipLine.h"
 #include "core/engine/Engine.h"
 #include "core/image/MemoryImage.h"
 #include "core/image/Views.h"
@@ -81,6 +82,16 @@ void Engine::ReportChipImage(bool numbered) {
         std::span<const uint8_t>(m_job.MainImage)
             .subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
   }
+  // The areas the run sends after the flash, as ProgramReply and ChainWriteOptions send them.
+  if (IsStm32F2F4(m_job)) {
+    if (m_controls.EnWrtEep) image.otp = m_job.OtpImage;
+  } else if (EepEnabledWithData()) {
+    const uint32_t eepFirst = ImageOffsetOf(m_job.ChipEepStart, m_job.IsStm32 == 1);
+    if (static_cast<uint64_t>(eepFirst) + m_job.EepSize <= m_job.MainImage.size()) {
+      image.eeprom = std::span<const uint8_t>(m_job.MainImage).subspan(eepFirst, m_job.EepSize);
+    }
+  }
+  image.options = m_job.OptionImage;
   m_events.OnChipImageReady(image);
 }
 

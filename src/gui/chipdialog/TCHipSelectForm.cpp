@@ -19,6 +19,18 @@ QString ToQString(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+bool ChipMatchesFilter(const ChipSeries& series, std::string_view chip, const QString& filter) {
+  return filter.isEmpty() || ToQString(chip).contains(filter, Qt::CaseInsensitive) ||
+         ToQString(series.name).contains(filter, Qt::CaseInsensitive);
+}
+
+bool SeriesMatchesFilter(const ChipSeries& series, const QString& filter) {
+  for (const auto chip : series.chips) {
+    if (ChipMatchesFilter(series, chip, filter)) return true;
+  }
+  return false;
+}
+
 int PositionOf(const QListWidgetItem* item) {
   return item != nullptr ? item->data(kPositionRole).toInt() : -1;
 }
@@ -82,16 +94,32 @@ void TCHipSelectForm::EditFilterChange() {
 }
 
 bool TCHipSelectForm::ChipMatches(const ChipSeries& series, std::string_view chip) const {
-  const QString filter = m_ui->EditFilter->text().trimmed();
-  return filter.isEmpty() || ToQString(chip).contains(filter, Qt::CaseInsensitive) ||
-         ToQString(series.name).contains(filter, Qt::CaseInsensitive);
+  return ChipMatchesFilter(series, chip, m_ui->EditFilter->text().trimmed());
 }
 
 bool TCHipSelectForm::SeriesMatches(const ChipSeries& series) const {
-  for (const auto chip : series.chips) {
-    if (ChipMatches(series, chip)) return true;
+  return SeriesMatchesFilter(series, m_ui->EditFilter->text().trimmed());
+}
+
+void TCHipSelectForm::ShowOtherFamilyHint() {
+  // A name of the other family would leave both lists empty without a word why.
+  const QString filter = m_ui->EditFilter->text().trimmed();
+  const uint8_t other = m_model.family() == 0 ? 1 : 0;
+  bool elsewhere = false;
+  if (m_ui->ListBoxSeries->count() == 0 && !filter.isEmpty()) {
+    for (const ChipSeries& series : CatalogueSeries(other)) {
+      if (SeriesMatchesFilter(series, filter)) {
+        elsewhere = true;
+        break;
+      }
+    }
   }
-  return false;
+  if (elsewhere) {
+    const QString family = other == 0 ? QStringLiteral("STM8xx") : QStringLiteral("STM32xx");
+    m_ui->LabelOtherFamily->setText(
+        tr("“%1”属于 %2 系列：请先在主窗口选择 %2，再选择芯片。").arg(filter, family));
+  }
+  m_ui->LabelOtherFamily->setVisible(elsewhere);
 }
 
 // Fills the series list of the family (the matching ones under a filter), highlights the first
@@ -109,6 +137,7 @@ void TCHipSelectForm::FillSeriesList() {
     }
     if (m_ui->ListBoxSeries->count() > 0) m_ui->ListBoxSeries->setCurrentRow(0);
   }
+  ShowOtherFamilyHint();
   ListBoxSeriesClick();
 }
 

@@ -51,6 +51,8 @@ class TCHipSelectForm : public QDialog {
   void EditFilterChange();
 
   void FillSeriesList();
+  // Says so when the filter names chips of the other family only.
+  void ShowOtherFamilyHint();
   bool ChipMatches(const ChipSeries& series, std::string_view chip) const;
   bool SeriesMatches(const ChipSeries& series) const;
 

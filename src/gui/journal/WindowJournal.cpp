@@ -25,6 +25,7 @@ namespace tarkon {
 namespace {
 
 const char* const kKeyJournal = "journal/path";
+const char* const kKeyRecordChipId = "journal/recordChipId";
 
 FileDialogSetup JournalDialog() {
   FileDialogSetup setup{
@@ -60,7 +61,21 @@ WindowJournal::WindowJournal(QMainWindow& window, Engine& engine, EngineSignals&
     fileMenu->insertAction(exit, choose);
     fileMenu->insertAction(exit, server);
     fileMenu->insertAction(exit, m_stopItem);
+    // Read after each STM32 chip of an automatic run, so that its row names the chip itself.
+    auto* recordId = new QAction(tr("记录芯片 ID"), fileMenu);
+    recordId->setObjectName(QString::fromLatin1(control::RecordChipId1));
+    recordId->setCheckable(true);
+    const bool recording =
+        OpenWindowSettings(m_settingsFile)->value(kKeyRecordChipId, false).toBool();
+    recordId->setChecked(recording);
+    m_engine.controls().RecordChipId = recording;
+    recordId->setEnabled(!m_engine.controls().RadioButtonSTM8x);
+    fileMenu->insertAction(exit, recordId);
     fileMenu->insertSeparator(exit);
+    connect(recordId, &QAction::toggled, this, [this](bool on) {
+      m_engine.controls().RecordChipId = on;
+      OpenWindowSettings(m_settingsFile)->setValue(kKeyRecordChipId, on);
+    });
     connect(choose, &QAction::triggered, this, [this] { ChooseJournal1Click(); });
     connect(server, &QAction::triggered, this, [this] { ChooseServerJournal1Click(); });
     connect(m_stopItem, &QAction::triggered, this, [this] { StopJournal1Click(); });
@@ -88,6 +103,9 @@ WindowJournal::WindowJournal(QMainWindow& window, Engine& engine, EngineSignals&
   connect(&events, &EngineSignals::operationStarted, this, &WindowJournal::OperationStarted);
   connect(&events, &EngineSignals::operationFinished, this, &WindowJournal::OperationFinished);
   connect(&events, &EngineSignals::chipImageReady, this, &WindowJournal::ChipImageReady);
+  connect(&events, &EngineSignals::chipIdRead, this, [this](const ChipIdRead& event) {
+    if (m_attempt && m_attemptStarted) m_chipUid = journal::ChipUidText(event.uid);
+  });
   connect(&events, &EngineSignals::dataDifference, this, [this](const DataDifference& event) {
     if (m_attempt) m_differences.push_back(event);
   });
@@ -226,6 +244,7 @@ bool WindowJournal::AutomaticRunStarting() {
   m_lineDropped = false;
   m_imageChecksum.reset();
   m_imageSha256.clear();
+  m_chipUid.clear();
   m_differences.clear();
   if (started->serial) m_engine.SetSerialNumber(*started->serial);
   return true;
@@ -243,7 +262,7 @@ void WindowJournal::OperationStarted(const tarkon::OperationStarted& event) {
 void WindowJournal::ChipImageReady(const tarkon::ChipImageReady& event) {
   // What this chip is sent, its number written in: the start's checksum is the file's.
   m_imageChecksum = event.flashSum;
-  m_imageSha256 = journal::Sha256Hex(event.flash);
+  m_imageSha256 = journal::ChipImageSha256({event.flash, event.eeprom, event.otp, event.options});
 }
 
 void WindowJournal::OperationFinished(const tarkon::OperationFinished& event) {
@@ -268,6 +287,7 @@ void WindowJournal::FinishAttempt(journal::ChipResult result, int resultCode) {
   end.resultCode = resultCode;
   end.flashChecksum = m_imageChecksum;
   end.imageSha256 = m_imageSha256;
+  end.chipUid = m_chipUid;
   if (!m_differences.empty()) {
     end.verifyAddress = m_differences.front().address;
     for (const DataDifference& d : m_differences) {

@@ -37,7 +37,8 @@ class WindowJournal : public QObject {
   ~WindowJournal() override;
 
   // The File menu's items: a file dialog for the journal, a PostgreSQL server's connection
-  // string, and the end of recording.
+  // string, the end of recording, and whether an STM32 chip's unique ID is recorded (kept in
+  // the settings; read after each chip of an automatic run, with or without a journal).
   void ChooseJournal1Click();
   void ChooseServerJournal1Click();
   void StopJournal1Click();
@@ -86,6 +87,7 @@ class WindowJournal : public QObject {
   // verification saw.
   std::optional<uint32_t> m_imageChecksum;
   std::string m_imageSha256;
+  std::string m_chipUid;  // when the run read the chip's ID
   std::vector<DataDifference> m_differences;
 };
 

@@ -20,6 +20,7 @@
 #include "core/options/OptionPageView.h"
 #include "core/options/PermanentLock.h"
 #include "gui/Contrast.h"
+#include "gui/RadioGroups.h"
 #include "gui/WindowPresenter.h"
 
 namespace tarkon {
@@ -52,6 +53,7 @@ QString PageStyle(const QPalette& palette) {
       StandingOut(kWrongAccent, {base}, kTextContrast),
       StandingOut(kWrongAccent, {window, rowFill}, kMarkContrast),
       StandingOut(kWrongAccent, {changedFill}, kTextContrast),
+      StandingOut(palette.color(QPalette::Highlight), {window, rowFill}, kMarkContrast),
   };
   QString style = QStringLiteral(
       "QFrame[protection=\"true\"], QGroupBox[protection=\"true\"] {"
@@ -67,7 +69,8 @@ QString PageStyle(const QPalette& palette) {
       "QLabel[complementWrong=\"true\"], QLineEdit[complementWrong=\"true\"] {"
       " color: %8; border: 2px solid %9; }"
       "QLabel[complementWrong=\"true\"][differsFromChip=\"true\"],"
-      " QLineEdit[complementWrong=\"true\"][differsFromChip=\"true\"] { color: %10; }");
+      " QLineEdit[complementWrong=\"true\"][differsFromChip=\"true\"] { color: %10; }"
+      "QLabel[bitCell=\"true\"]:focus { border: 2px solid %11; }");
   for (const QColor& colour : colours) style = style.arg(colour.name());
   return style;
 }
@@ -174,6 +177,7 @@ void OptionPageForm::WireTable() {
     }
   }
   AttachMenus();
+  GroupRadioButtons(*this);
   for (QWidget* widget : findChildren<QWidget*>()) {
     if (widget->property("optionByte").isValid()) m_byteWidgets.append(widget);
     if (widget->property("showsByte").toBool()) m_complementShown.append(widget);

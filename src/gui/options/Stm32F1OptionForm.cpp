@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include "core/base/ControlNames.h"
 #include "core/engine/Engine.h"
@@ -34,6 +36,10 @@ Stm32F1OptionForm::Stm32F1OptionForm(Engine& engine, WindowPresenter& presenter,
       auto* panel = findChild<QLabel*>(QString::fromStdString(Stm32F1BitPanelName(group, bit)));
       if (panel == nullptr) continue;
       panel->setProperty("bitGroup", group);
+      panel->setProperty("bitCell", true);
+      // A byte's row of cells is one Tab stop, the arrow keys move along it; 0 and 1 in a cell
+      // are the popup's own items.
+      panel->setFocusPolicy(bit == 7 ? Qt::StrongFocus : Qt::ClickFocus);
       panel->installEventFilter(this);
     }
   }
@@ -42,13 +48,53 @@ Stm32F1OptionForm::Stm32F1OptionForm(Engine& engine, WindowPresenter& presenter,
 Stm32F1OptionForm::~Stm32F1OptionForm() = default;
 
 bool Stm32F1OptionForm::eventFilter(QObject* watched, QEvent* event) {
-  // Any mouse button on a panel selects it (PnlD0B7MouseDown ... PnlP3B0MouseDown).
-  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::ContextMenu) {
-    const QVariant group = watched->property("bitGroup");
-    if (group.isValid()) {
-      m_selectedGroup = group.toInt();
-      m_selectedMask = static_cast<uint8_t>(1u << watched->property("optionBit").toInt());
+  const QVariant group = watched->property("bitGroup");
+  if (!group.isValid()) return OptionPageForm::eventFilter(watched, event);
+  const auto select = [this, watched, &group] {
+    m_selectedGroup = group.toInt();
+    m_selectedMask = static_cast<uint8_t>(1u << watched->property("optionBit").toInt());
+  };
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::ContextMenu:
+      // Any mouse button on a panel selects it (PnlD0B7MouseDown ... PnlP3B0MouseDown).
+      select();
+      break;
+    case QEvent::MouseButtonRelease: {
+      // A left click flips the bit: the menu's item for the value it does not have.
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      auto* panel = static_cast<QWidget*>(watched);
+      if (mouse->button() == Qt::LeftButton &&
+          panel->rect().contains(mouse->position().toPoint())) {
+        select();
+        const auto& chosen = Stm32F1BitGroups()[static_cast<std::size_t>(m_selectedGroup)];
+        ApplyBit((m_engine.job().OptionImage[chosen.byte] & m_selectedMask) == 0);
+        return true;
+      }
+      break;
     }
+    case QEvent::KeyPress: {
+      // 0 and 1 as the popup's items; Space stays the window's key for the automatic run.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->modifiers() & ~Qt::KeypadModifier) break;
+      if (key->key() == Qt::Key_0 || key->key() == Qt::Key_1) {
+        select();
+        ApplyBit(key->key() == Qt::Key_1);
+        return true;
+      }
+      if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
+        // Bit 7 stands leftmost.
+        const int bit =
+            watched->property("optionBit").toInt() + (key->key() == Qt::Key_Left ? 1 : -1);
+        if (bit < 0 || bit > 7) return true;
+        const QString name = QString::fromStdString(Stm32F1BitPanelName(group.toInt(), bit));
+        if (auto* next = findChild<QWidget*>(name)) next->setFocus(Qt::OtherFocusReason);
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
   }
   return OptionPageForm::eventFilter(watched, event);
 }

@@ -1,6 +1,6 @@
 // The STM32F0/F1/W option page (TabShtOptSTM32): the table's rows plus the 48 bit panels of
 // Data 0/1 and WRP0-3. Pressing a panel selects it; the popup items "0" and "1" then change
-// that bit of its byte.
+// that bit of its byte. A left click flips the bit, and a panel in focus takes the keys 0 and 1.
 #pragma once
 
 #include <QObject>

@@ -1433,6 +1433,64 @@
         <source>Load File</source>
         <translation>Load File</translation>
     </message>
+    <message>
+        <source>Select &amp;Chip...</source>
+        <translation>Select &amp;Chip...</translation>
+    </message>
+    <message>
+        <source>Ctrl+K</source>
+        <translation>Ctrl+K</translation>
+    </message>
+    <message>
+        <source>读出整个芯片并与文件比较，标出不同的字节（不编程）</source>
+        <translation>Read the whole chip and compare it with the file, marking the bytes that differ (nothing is programmed)</translation>
+    </message>
+    <message>
+        <source>比较</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>与芯片比较</source>
+        <translation>Compare with Chip</translation>
+    </message>
+    <message>
+        <source>Ctrl+F12</source>
+        <translation>Ctrl+F12</translation>
+    </message>
+    <message>
+        <source>下一个不同的字节</source>
+        <translation>Next Difference</translation>
+    </message>
+    <message>
+        <source>F6</source>
+        <translation>F6</translation>
+    </message>
+    <message>
+        <source>上一个不同的字节</source>
+        <translation>Previous Difference</translation>
+    </message>
+    <message>
+        <source>Shift+F6</source>
+        <translation>Shift+F6</translation>
+    </message>
+</context>
+<context>
+    <name>tarkon::DifferenceMarks</name>
+    <message>
+        <source>不同的字节：%1</source>
+        <translation>Bytes that differ: %1</translation>
+    </message>
+    <message>
+        <source>首个不同行中不同的字节：%1</source>
+        <translation>Bytes that differ in the first differing row: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tarkon::HexViewModel</name>
+    <message>
+        <source>芯片中为 %1，文件中为 %2</source>
+        <translation>The chip holds %1, the file %2</translation>
+    </message>
 </context>
 <context>
     <name>tarkon::LanguageMenu</name>
@@ -1552,6 +1610,13 @@
     </message>
 </context>
 <context>
+    <name>tarkon::TCHipSelectForm</name>
+    <message>
+        <source>“%1”属于 %2 系列：请先在主窗口选择 %2，再选择芯片。</source>
+        <translation>“%1” is a chip of the %2 family: choose %2 in the main window first, then the chip.</translation>
+    </message>
+</context>
+<context>
     <name>tarkon::TTarkonSTxPrg</name>
     <message>
         <source>文件校验和：</source>
@@ -1578,6 +1643,18 @@
 停止操作并退出，还是继续？</source>
         <translation>An operation is running. Exiting now may leave the chip partly programmed.
 Stop the operation and exit, or continue?</translation>
+    </message>
+    <message>
+        <source>已连接编程器 %1（%2）</source>
+        <translation>Programmer %1 connected (%2)</translation>
+    </message>
+    <message>
+        <source>未连接编程器</source>
+        <translation>No programmer connected</translation>
+    </message>
+    <message>
+        <source>&gt;没有找到串口：使用 USB 串口需属于 dialout 组（sudo usermod -aG dialout $USER，重新登录后生效）；没有编程器时可用 tarkonst8 --simulate 试用。</source>
+        <translation>&gt;No serial port found: a USB serial port needs membership of the dialout group (sudo usermod -aG dialout $USER, then log in again); without a programmer, try tarkonst8 --simulate.</translation>
     </message>
 </context>
 <context>
@@ -1694,6 +1771,10 @@ The password is never typed here: libpq takes it from ~/.pgpass, a service file 
     <message>
         <source>生产</source>
         <translation>Production</translation>
+    </message>
+    <message>
+        <source>记录芯片 ID</source>
+        <translation>Record the Chip ID</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
+#include <algorithm>
 
 #include "core/image/MemoryImage.h"
 #include "gui/views/HexCellDelegate.h"
@@ -36,6 +37,18 @@ QVariant HexViewModel::data(const QModelIndex& index, int role) const {
         FormatViewCell(image(), m_layout, static_cast<uint32_t>(index.row()), column);
     return QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size()));
   }
+  if ((role == kDifferenceRole || role == Qt::ToolTipRole) && !m_marks.empty() &&
+      column >= kFirstByteColumn && column < kTextColumn) {
+    const uint32_t address = m_layout.firstAddress + 16U * static_cast<uint32_t>(index.row()) +
+                             static_cast<uint32_t>(column - kFirstByteColumn);
+    const DataDifference* mark = MarkAt(address);
+    if (role == kDifferenceRole) return mark != nullptr;
+    if (mark == nullptr) return {};
+    const auto hex = [](uint8_t byte) {
+      return QStringLiteral("0x") + QString::number(byte, 16).toUpper().rightJustified(2, u'0');
+    };
+    return tr("芯片中为 %1，文件中为 %2").arg(hex(mark->found), hex(mark->expected));
+  }
   if (role == Qt::TextAlignmentRole) {
     const Qt::Alignment horizontal =
         column >= kFirstByteColumn && column < kTextColumn ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -49,6 +62,32 @@ QVariant HexViewModel::headerData(int section, Qt::Orientation orientation, int 
   if (section < kFirstByteColumn || section >= kTextColumn) return QString();
   // "  %x" of the byte's place in the row: two spaces and one upper-case digit.
   return QStringLiteral("  ") + QString::number(section - kFirstByteColumn, 16).toUpper();
+}
+
+void HexViewModel::SetMarks(std::vector<DataDifference> marks) {
+  if (marks.empty() && m_marks.empty()) return;
+  std::sort(marks.begin(), marks.end(),
+            [](const auto& a, const auto& b) { return a.address < b.address; });
+  m_marks = std::move(marks);
+  // One signal for every byte cell: the view repaints what it shows, however many marks.
+  if (rowCount() > 0) {
+    emit dataChanged(index(0, kFirstByteColumn), index(rowCount() - 1, kTextColumn - 1),
+                     {kDifferenceRole, Qt::ToolTipRole});
+  }
+}
+
+const DataDifference* HexViewModel::MarkAt(uint32_t address) const {
+  const auto at = std::lower_bound(m_marks.begin(), m_marks.end(), address,
+                                   [](const auto& mark, uint32_t a) { return mark.address < a; });
+  return at != m_marks.end() && at->address == address ? &*at : nullptr;
+}
+
+QModelIndex HexViewModel::IndexOfAddress(uint32_t address) const {
+  if (address < m_layout.firstAddress) return {};
+  const uint32_t distance = address - m_layout.firstAddress;
+  const uint32_t row = distance / 16;
+  if (row >= m_layout.rowCount) return {};
+  return index(static_cast<int>(row), kFirstByteColumn + static_cast<int>(distance % 16));
 }
 
 void HexViewModel::ShowLayout(const HexViewLayout& layout) {

@@ -2,12 +2,17 @@
 // address, its 16 bytes and the row as text, under a fixed header naming the byte columns 0 to F.
 // Rows are formatted by the core when the view paints them, so a view of 131,072 rows costs
 // no more to show than one of ten: the model holds the layout, never the text.
+// Bytes a comparison found to differ on the chip are marked: the model keeps them sorted by
+// address and looks each painted cell up, so thousands of marks cost a cell no more than a
+// binary search.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "core/base/EngineEvents.h"
 #include "core/base/HexView.h"
 #include "core/base/JobState.h"
 
@@ -23,6 +28,8 @@ class HexViewModel : public QAbstractTableModel {
   static constexpr int kFirstByteColumn = 1;
   static constexpr int kTextColumn = 17;
   static constexpr int kColumnCount = 18;
+  // True on a byte cell whose byte the chip holds otherwise.
+  static constexpr int kDifferenceRole = Qt::UserRole + 1;
 
   HexViewModel(const JobState& job, QObject* parent = nullptr);
 
@@ -40,12 +47,21 @@ class HexViewModel : public QAbstractTableModel {
 
   const HexViewLayout& layout() const { return m_layout; }
 
+  // Marks these bytes (by chip address) in place of the marks before; none clears them.
+  void SetMarks(std::vector<DataDifference> marks);
+  std::size_t markCount() const { return m_marks.size(); }
+  // The mark at a chip address, when there is one.
+  const DataDifference* MarkAt(uint32_t address) const;
+  // The byte cell of a chip address; invalid when the view does not show it.
+  QModelIndex IndexOfAddress(uint32_t address) const;
+
  private:
   std::span<const uint8_t> image() const;
   void RefreshImageRow(uint32_t imageRow);
 
   const JobState& m_job;
   HexViewLayout m_layout;
+  std::vector<DataDifference> m_marks;  // sorted by address
 };
 
 // Puts the model into the view and sets the view up as a hexadecimal grid: a fixed-pitch font,
