@@ -194,8 +194,19 @@ TEST(WindowProduction, ServerJournalShowsTheLineOrOneStation) {
   EXPECT_EQ(Label(bench, "ProductionTotalsLabel"), "芯片：2　合格：1　不合格：1");
   EXPECT_EQ(bench.Get<QTableView>("ProductionRowsView")->model()->rowCount(), 2);
 
+  // Reading the journal again inserts another station's new chip first; the table is not reset,
+  // so a view scrolled down stays where it is.
+  QAbstractItemModel* rows = bench.Get<QTableView>("ProductionRowsView")->model();
+  int resets = 0;
+  QObject::connect(rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  page->Reload();
+  EXPECT_EQ(rows->rowCount(), 2);
   ASSERT_NO_FATAL_FAILURE(WriteJournal(location, {{now, R::Passed, 0}}, "line-2"));
   page->Reload();
+  EXPECT_EQ(resets, 0);
+  ASSERT_EQ(rows->rowCount(), 3);
+  EXPECT_EQ(rows->index(0, ProductionRowsModel::Time).data().toString(),
+            QDateTime::fromMSecsSinceEpoch(now).toString("yyyy-MM-dd HH:mm:ss"));
   EXPECT_EQ(Label(bench, "ProductionTotalsLabel"), "芯片：3　合格：2　不合格：1");
   EXPECT_EQ(stations->currentText(), "line-2") << "the choice stays";
 }

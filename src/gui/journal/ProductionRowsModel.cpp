@@ -11,11 +11,25 @@ ProductionRowsModel::ProductionRowsModel(Source source, QObject* parent)
     : QAbstractTableModel(parent), m_source(std::move(source)) {}
 
 void ProductionRowsModel::Reload(const journal::RowFilter& filter, int64_t count) {
-  beginResetModel();
-  m_filter = filter;
-  m_count = count;
+  const bool sameRows = filter.sinceMs == m_filter.sinceMs && filter.host == m_filter.host;
+  if (!sameRows || count < m_count) {
+    beginResetModel();
+    m_filter = filter;
+    m_count = count;
+    m_blocks.clear();
+    endResetModel();
+    return;
+  }
+  // The same rows and perhaps newer ones above them: a view scrolled down stays where it is.
   m_blocks.clear();
-  endResetModel();
+  if (count > m_count) {
+    beginInsertRows(QModelIndex(), 0, static_cast<int>(count - m_count) - 1);
+    m_count = count;
+    endInsertRows();
+  }
+  if (m_count > 0) {
+    emit dataChanged(index(0, 0), index(static_cast<int>(m_count) - 1, ColumnCount - 1));
+  }
 }
 
 void ProductionRowsModel::ChipEnded(const journal::ChipAttempt& row) {

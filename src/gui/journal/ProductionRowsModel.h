@@ -23,7 +23,8 @@ class ProductionRowsModel : public QAbstractTableModel {
 
   explicit ProductionRowsModel(Source source, QObject* parent = nullptr);
 
-  // Shows count rows of filter; every row is read afresh when shown.
+  // Shows count rows of filter; every row is read afresh when shown. With the filter shown
+  // already, rows beyond those shown are taken as newer ones, inserted first.
   void Reload(const journal::RowFilter& filter, int64_t count);
   // A chip of the filter's that ended: updated where it shows as running, else shown first.
   void ChipEnded(const journal::ChipAttempt& row);
