@@ -111,6 +111,15 @@ class WindowRig {
     job.FileEndAddr = static_cast<int32_t>(job.ChipFlashStart + bytes - 1);
   }
 
+  // A 2048 KB STM32 chip with object data over all of its flash, the flash page shown.
+  QTableView* ShowFlashOf2MB() {
+    engine().SelectFamily(false);
+    engine().ChooseChip("STM32F429ZI");
+    LoadPattern(0x200000);
+    ShowTab("TabSheetFlash");
+    return Find<QTableView>("HexViewer");
+  }
+
   // Passes requests to the programmer and its replies back until nothing more moves. Timed:
   // the window's handling of each chunk and tick, with the events they post, is on the clock,
   // and the timer ticks as the line time passes.
@@ -207,11 +216,7 @@ BENCHMARK(BM_WindowShown)->UseManualTime()->Iterations(5)->Unit(benchmark::kMill
 
 void BM_HexViewFill2MB(benchmark::State& state) {
   WindowRig rig;
-  rig.engine().SelectFamily(false);
-  rig.engine().ChooseChip("STM32F429ZI");  // 2048 KB
-  rig.LoadPattern(0x200000);
-  rig.ShowTab("TabSheetFlash");
-  auto* view = rig.Find<QTableView>("HexViewer");
+  auto* view = rig.ShowFlashOf2MB();
   const HexViewLayout layout = RangeViewLayout(0x08000000, 0x081FFFFF, true);
   for (auto _ : state) {
     rig.window().presenter().ShowHexView(HexViewId::Flash, HexViewLayout{});
@@ -228,11 +233,7 @@ BENCHMARK(BM_HexViewFill2MB)->UseManualTime()->Iterations(20)->Unit(benchmark::k
 
 void BM_HexViewScroll2MB(benchmark::State& state) {
   WindowRig rig;
-  rig.engine().SelectFamily(false);
-  rig.engine().ChooseChip("STM32F429ZI");
-  rig.LoadPattern(0x200000);
-  rig.ShowTab("TabSheetFlash");
-  auto* view = rig.Find<QTableView>("HexViewer");
+  auto* view = rig.ShowFlashOf2MB();
   rig.window().presenter().ShowHexView(HexViewId::Flash,
                                        RangeViewLayout(0x08000000, 0x081FFFFF, true));
   QApplication::processEvents();
@@ -268,11 +269,7 @@ BENCHMARK(BM_HexViewScroll2MB)->UseManualTime()->Iterations(1)->Unit(benchmark::
 
 void BM_MarkDifferences10000In2MB(benchmark::State& state) {
   WindowRig rig;
-  rig.engine().SelectFamily(false);
-  rig.engine().ChooseChip("STM32F429ZI");
-  rig.LoadPattern(0x200000);
-  rig.ShowTab("TabSheetFlash");
-  auto* view = rig.Find<QTableView>("HexViewer");
+  auto* view = rig.ShowFlashOf2MB();
   rig.window().presenter().ShowHexView(HexViewId::Flash,
                                        RangeViewLayout(0x08000000, 0x081FFFFF, true));
   QApplication::processEvents();
