@@ -84,7 +84,8 @@ void DumpChip(const tarkon::SimulatedChip& chip, const std::string& dir, int num
   const auto write = [&stem](const char* extension, std::span<const uint8_t> bytes) {
     const std::string path = stem + extension;
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(bytes.data(), 1, bytes.size(), file);
+      // A memory the chip lacks is an empty file (and fwrite may not take its null pointer).
+      if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
       std::fclose(file);
     } else {
       std::fprintf(stderr, "tarkonst8-sim: cannot write %s\n", path.c_str());
