@@ -242,7 +242,7 @@ TEST(WindowJournal, EachRowsHashIsOfWhatItsChipHolds) {
   EXPECT_TRUE(held[0] != held[1] && held[1] != held[2] && held[0] != held[2]);
 }
 
-// "记录芯片 ID" is kept in the settings and greyed for STM8; with it an STM32 chip's row holds
+// "Record the Chip ID" is kept in the settings and greyed for STM8; with it an STM32 chip's row holds
 // the unique ID the chip gave.
 TEST(WindowJournal, RecordTheChipIdItemIsKeptAndPutsTheChipsIdInItsRow) {
   QTemporaryDir settings;

@@ -62,7 +62,7 @@ WindowJournal::WindowJournal(QMainWindow& window, Engine& engine, EngineSignals&
     fileMenu->insertAction(exit, server);
     fileMenu->insertAction(exit, m_stopItem);
     // Read after each STM32 chip of an automatic run, so that its row names the chip itself.
-    auto* recordId = new QAction(tr("记录芯片 ID"), fileMenu);
+    auto* recordId = new QAction(tr("Record the Chip ID"), fileMenu);
     recordId->setObjectName(QString::fromLatin1(control::RecordChipId1));
     recordId->setCheckable(true);
     const bool recording =

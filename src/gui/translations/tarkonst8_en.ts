@@ -1773,7 +1773,7 @@ The password is never typed here: libpq takes it from ~/.pgpass, a service file 
         <translation>Production</translation>
     </message>
     <message>
-        <source>记录芯片 ID</source>
+        <source>Record the Chip ID</source>
         <translation>Record the Chip ID</translation>
     </message>
 </context>
