@@ -25,17 +25,17 @@ void WriteJournal(const std::string& path, const std::vector<Row>& rows) {
   journal::FailureKind kind = journal::FailureKind::None;
   auto store = journal::OpenSqliteStore(path, journal::StoreUse::Station, error, kind);
   ASSERT_TRUE(store) << error;
-  for (const Row& spec : rows) {
+  for (const Row& given : rows) {
     journal::NewRow row;
-    row.startedMs = spec.startedMs;
+    row.startedMs = given.startedMs;
     row.host = "line-1";
     row.pid = 1;
     const auto id = store->InsertRow(row);
     ASSERT_TRUE(id) << store->FailureReason();
     journal::ChipEnd end;
-    end.result = spec.result;
-    end.resultCode = spec.code;
-    ASSERT_TRUE(store->EndRow(*id, end, spec.startedMs + 4000)) << store->FailureReason();
+    end.result = given.result;
+    end.resultCode = given.code;
+    ASSERT_TRUE(store->EndRow(*id, end, given.startedMs + 4000)) << store->FailureReason();
   }
 }
 

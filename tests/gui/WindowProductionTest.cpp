@@ -44,18 +44,18 @@ void WriteJournal(const QString& location, const std::vector<Row>& rows,
                    ? journal::OpenPostgresStore(at, journal::StoreUse::Station, error, kind)
                    : journal::OpenSqliteStore(at, journal::StoreUse::Station, error, kind);
   ASSERT_TRUE(store) << error;
-  for (const Row& spec : rows) {
+  for (const Row& given : rows) {
     journal::NewRow row;
-    row.startedMs = spec.startedMs;
+    row.startedMs = given.startedMs;
     row.host = host;
     row.pid = 1;
     row.job.chip = "STM8S105C6";
     const auto id = store->InsertRow(row);
     ASSERT_TRUE(id) << store->FailureReason();
     journal::ChipEnd end;
-    end.result = spec.result;
-    end.resultCode = spec.code;
-    ASSERT_TRUE(store->EndRow(*id, end, spec.startedMs + 3000)) << store->FailureReason();
+    end.result = given.result;
+    end.resultCode = given.code;
+    ASSERT_TRUE(store->EndRow(*id, end, given.startedMs + 3000)) << store->FailureReason();
   }
 }
 

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 constexpr int64_t kH0 = 1773468000000;  // 2026-03-14 06:00 UTC
 constexpr int64_t kMinute = 60'000;
 
-struct RowSpec {
+struct GivenRow {
   int64_t startedMs;
   const char* host;  // nullptr: this machine, in a process that is gone
   ChipResult result;
@@ -29,7 +29,7 @@ struct RowSpec {
 };
 
 // In the order the rows are written: ids follow it.
-const RowSpec kRows[] = {
+const GivenRow kRows[] = {
     {kH0 - 30 * kMinute, "A", ChipResult::Passed, 0},  // before the shift
     {kH0 + 10 * kMinute, "A", ChipResult::Passed, 0},
     {kH0 + 20 * kMinute, "A", ChipResult::Failed, 0x45},
@@ -85,19 +85,19 @@ class JournalHours : public ::testing::TestWithParam<Store> {
                             : OpenSqliteStore(Location(), StoreUse::Station, error, kind);
     ASSERT_TRUE(store) << error;
     const int64_t gone = GonePid();
-    for (const RowSpec& spec : kRows) {
+    for (const GivenRow& given : kRows) {
       NewRow row;
-      row.startedMs = spec.startedMs;
-      row.host = spec.host ? spec.host : ThisHost();
-      row.pid = spec.host ? 1 : gone;
+      row.startedMs = given.startedMs;
+      row.host = given.host ? given.host : ThisHost();
+      row.pid = given.host ? 1 : gone;
       row.job.chip = "STM8S105C6";
       const auto id = store->InsertRow(row);
       ASSERT_TRUE(id) << store->FailureReason();
-      if (spec.result == ChipResult::Running) continue;
+      if (given.result == ChipResult::Running) continue;
       ChipEnd end;
-      end.result = spec.result;
-      end.resultCode = spec.code;
-      ASSERT_TRUE(store->EndRow(*id, end, spec.startedMs + 5000)) << store->FailureReason();
+      end.result = given.result;
+      end.resultCode = given.code;
+      ASSERT_TRUE(store->EndRow(*id, end, given.startedMs + 5000)) << store->FailureReason();
     }
   }
   std::unique_ptr<Journal> Reader() {
