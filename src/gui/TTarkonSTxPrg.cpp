@@ -12,12 +12,15 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 
 #include "core/base/ControlNames.h"
+#include "core/base/PortLabel.h"
 #include "gui/BusyControls.h"
+#include "gui/ProgressGauge.h"
 #include "gui/RadioGroups.h"
 #include "gui/WindowSettings.h"
 #include "gui/about/TAboutForm.h"
@@ -81,12 +84,17 @@ TTarkonSTxPrg::TTarkonSTxPrg(Link& link, WindowOptions options, QWidget* parent)
 
   m_timer1.setTimerType(Qt::PreciseTimer);
   m_timer1.setInterval(kTimer1IntervalMs);
-  connect(&m_timer1, &QTimer::timeout, this, [this] { m_engine.Timer1Timer(); });
+  // The station's programmers tick with the window's engine: one wake-up for them all.
+  connect(&m_timer1, &QTimer::timeout, this, [this] {
+    m_engine.Timer1Timer();
+    if (m_station != nullptr) m_station->Tick();
+  });
 
   WireCommands();
   m_files = std::make_unique<WindowFiles>(*this, m_engine, m_presenter, m_options.settingsFile);
   m_journal = new WindowJournal(*this, m_engine, m_events, m_presenter, m_options.settingsFile);
   m_presenter.SetAutomaticRunGate([this] { return m_journal->AutomaticRunStarting(); });
+  SetUpStation();
   WireLink();
   WireSettings();
   WireFamilyAndChip();
@@ -203,7 +211,13 @@ void TTarkonSTxPrg::WireCommands() {
       {m_ui->SpdBtnCompare, m_ui->CompareWithChip1, &Engine::CompareWithChip1Click},
   };
   for (const Command& command : commands) {
-    const auto run = [this, handler = command.handler] { (m_engine.*handler)(); };
+    const auto run = [this, handler = command.handler] {
+      if (stationView()) {
+        StationCommand(handler);
+      } else {
+        (m_engine.*handler)();
+      }
+    };
     if (command.button != nullptr) connect(command.button, &QToolButton::clicked, this, run);
     connect(command.item, &QAction::triggered, this, run);
   }
@@ -278,18 +292,7 @@ void TTarkonSTxPrg::AttachSerialLink(SerialLink& link) {
 void TTarkonSTxPrg::WireGauge() {
   QProgressBar* gauge = m_ui->Gauge1;
   connect(&m_events, &EngineSignals::operationProgress, gauge,
-          [gauge](const OperationProgress& event) {
-            gauge->setMaximum(event.maximum > 0 ? event.maximum : 1);
-            gauge->setValue(std::min(event.progress, gauge->maximum()));
-            // Blue while it goes well, red once it failed; the style is set on a change only,
-            // as setting it lays the bar out again.
-            const QString colour = event.failed ? QStringLiteral("red") : QStringLiteral("blue");
-            if (gauge->property("gaugeColour").toString() == colour) return;
-            gauge->setProperty("gaugeColour", colour);
-            gauge->setStyleSheet(
-                QStringLiteral("QProgressBar::chunk { background-color: %1; }")
-                    .arg(event.failed ? QStringLiteral("#D02020") : QStringLiteral("#2060D0")));
-          });
+          [gauge](const OperationProgress& event) { ShowOperationProgress(*gauge, event); });
 }
 
 void TTarkonSTxPrg::SetUpBusyControls() {
@@ -319,8 +322,89 @@ void TTarkonSTxPrg::SetUpBusyControls() {
   m_presenter.SetStatusMessageLabel(message);
 }
 
+void TTarkonSTxPrg::SetUpStation() {
+  StationLinks links = m_options.stationLinks;
+  if (!links.make) {
+    links.make = [](const StationPort& port) -> std::unique_ptr<Link> {
+      auto link = std::make_unique<SerialLink>();
+      // The tile's engine lists its own port and no other.
+      link->SetDiscoveryEnabled(false);
+      link->SetNamedPorts({port.path});
+      return link;
+    };
+    links.attach = [](Link& link, Engine& engine) {
+      ConnectToEngine(static_cast<SerialLink&>(link), engine);
+    };
+  }
+  m_station = new Station(m_engine, m_presenter, *m_journal, std::move(links), this);
+  // Above the log: the tiles take the room the views need, the log what is left.
+  m_ui->ChipSettRight->insertWidget(1, m_station->panel(), 3);
+  m_ui->ChipSettRight->setStretchFactor(m_ui->InfoMemo, 2);
+  m_station->panel()->setVisible(false);
+  connect(m_ui->StationView1, &QAction::toggled, this, &TTarkonSTxPrg::StationView1Click);
+}
+
+void TTarkonSTxPrg::StationView1Click(bool on) {
+  const auto showView = [this] {
+    const QSignalBlocker blocker(m_ui->StationView1);
+    m_ui->StationView1->setChecked(stationView());
+  };
+  if (on == stationView()) return showView();
+  if (m_engine.RefuseWhileBusy()) return showView();
+  if (on) {
+    std::vector<StationPort> ports = m_options.stationPorts;
+    if (ports.empty()) {
+      for (const std::string& path : m_engine.ports()) ports.push_back({PortLabel(path), path});
+    }
+    if (ports.empty()) {
+      m_presenter.ShowStatusMessage(
+          tr("没有可用的串口：工位视图需要至少一台编程器。").toStdString());
+      return showView();
+    }
+    // The ports go to the station's programmers; the window's engine keeps the job only.
+    m_engine.Disconnect();
+    m_station->Open(ports);
+    m_ui->InfoPanel->setText(tr("工位视图：%1 台编程器").arg(ports.size()));
+  } else {
+    const std::string first = m_station->tiles().front()->port().path;
+    m_station->Close();
+    m_engine.SetPreferredPort(first);
+    m_engine.FreshBtnClick();
+    m_engine.BitBtnFindDevClick();
+    m_engine.SetPreferredPort({});
+  }
+  // The port list is the single view's: the station's ports are its tiles.
+  for (QWidget* control :
+       {static_cast<QWidget*>(m_ui->ComboBoxCOM), static_cast<QWidget*>(m_ui->FreshBtn),
+        static_cast<QWidget*>(m_ui->BitBtnFindDev)}) {
+    control->setEnabled(!on);
+  }
+  m_station->panel()->setVisible(on);
+  showView();
+}
+
+void TTarkonSTxPrg::StationCommand(void (Engine::*handler)()) {
+  if (handler == &Engine::AutoSpdBtnClick) return m_station->StartRound();
+  if (handler == &Engine::SpdBtnDownLoadClick) return m_station->StartDownload();
+  // Shows the job's own option bytes: nothing goes to a programmer.
+  if (handler == &Engine::ShowOptionByte1Click) return (m_engine.*handler)();
+  m_presenter.ShowStatusMessage(
+      tr("工位视图只做自动编程和下载：其他操作请在单机视图中进行（View → Station View）。")
+          .toStdString());
+}
+
+void TTarkonSTxPrg::RunKey(char key) {
+  if (stationView()) {
+    m_station->StartRound();
+  } else {
+    m_engine.FormKeyPress(key);
+  }
+}
+
 void TTarkonSTxPrg::FollowBusy(bool busy) {
   m_busyControls->Follow(busy);
+  // The view is the link's: it does not change under a run.
+  m_ui->StationView1->setEnabled(!busy);
   if (!busy && m_closeWhenIdle) {
     m_closeWhenIdle = false;
     // From the event loop, once the engine call that ended the operation has returned.
@@ -335,11 +419,16 @@ void TTarkonSTxPrg::FormShow() {
   std::string port = m_options.startPort;
   if (port.empty()) port = settings->value(kKeyPort).toString().toStdString();
   m_engine.SetPreferredPort(port);
-  m_engine.FormShow();
-  NoteNoPorts();
+  // The station's ports are its programmers': the window's engine connects to none of them.
+  const bool station = m_options.stationAtStart;
+  m_engine.FormShow(!station);
+  if (!station) NoteNoPorts();
   m_engine.SetPreferredPort({});
   if (settings->value(kKeyFamily).toString() == QLatin1String("STM32")) {
     m_engine.SelectFamily(false);
+  }
+  if (station) {
+    m_ui->StationView1->setChecked(true);  // opens the station on its ports
   }
   m_timer1.start();
 }
@@ -396,6 +485,7 @@ void TTarkonSTxPrg::closeEvent(QCloseEvent* event) {
   }
   if (m_started) SaveSettings();
   m_timer1.stop();
+  m_station->Close();
   m_engine.FormClose();
   event->accept();
 }
@@ -408,6 +498,7 @@ bool TTarkonSTxPrg::StopBeforeClosing() {
     return false;
   }
   // The run may have ended while the box was open: then there is nothing to stop.
+  m_station->RequestStop();
   m_engine.RequestStop();
   if (!m_engine.Busy()) return true;
   m_closeWhenIdle = true;
@@ -465,7 +556,7 @@ bool TTarkonSTxPrg::RunKeyPressed(QWidget& target, const QKeyEvent& key) {
   // A box saying why no run starts opens once the key is up: under the press it would take the
   // release, and the control would never see its key whole.
   m_presenter.HoldInformationBoxes(true);
-  m_engine.FormKeyPress(key.key() == Qt::Key_Space ? ' ' : '\r');
+  RunKey(key.key() == Qt::Key_Space ? ' ' : '\r');
   m_presenter.HoldInformationBoxes(false);
   if (m_presenter.HasHeldBoxes()) {
     m_keyHoldingBoxes = key.key();

@@ -20,6 +20,7 @@
 #include "gui/WindowPresenter.h"
 #include "gui/files/WindowFiles.h"
 #include "gui/journal/WindowJournal.h"
+#include "gui/station/Station.h"
 
 class QKeyEvent;
 class QLabel;
@@ -46,6 +47,11 @@ struct WindowOptions {
   std::string startPort;
   // The language the window is built in (the application's translator is already installed).
   Language language = Language::Chinese;
+  // How the station view's tiles reach their programmers; unset: serial ports.
+  StationLinks stationLinks;
+  // The station view's ports (none: every port listed), and whether it opens at start-up.
+  std::vector<StationPort> stationPorts;
+  bool stationAtStart = false;
 };
 
 // The program's icon in the sizes the packaging installs.
@@ -76,6 +82,17 @@ class TTarkonSTxPrg : public QMainWindow {
   WindowFiles& files() { return *m_files; }
   // The production journal chosen in the File menu.
   WindowJournal& journal() { return *m_journal; }
+  // The station view's programmers.
+  Station& station() { return *m_station; }
+  bool stationView() const { return m_station->open(); }
+  // View → "Station View": a tile for each port of the station (the ports named at start, else
+  // every port listed), or back to the single view on the port list. Refused during a run.
+  void StationView1Click(bool on);
+  // The ports the station view opens on when it is switched on.
+  void SetStationPorts(std::vector<StationPort> ports, bool atStart) {
+    m_options.stationPorts = std::move(ports);
+    m_options.stationAtStart = atStart;
+  }
   // The bytes the last comparison marked in the views.
   DifferenceMarks& differenceMarks() { return *m_differenceMarks; }
 
@@ -94,6 +111,12 @@ class TTarkonSTxPrg : public QMainWindow {
   void SetUpToolbarAndStatusBar();
   void SetUpHexViews();
   void WireCommands();
+  // An operation command in the station view: the automatic run and the download go to every
+  // programmer; the others belong to the single view and are refused with a sentence.
+  void StationCommand(void (Engine::*handler)());
+  void SetUpStation();
+  // Space or Enter: the automatic run of the view shown.
+  void RunKey(char key);
   void WireLink();
   // With no serial port listed: how to get access, and how to try without hardware.
   void NoteNoPorts();
@@ -130,6 +153,7 @@ class TTarkonSTxPrg : public QMainWindow {
   DifferenceMarks* m_differenceMarks = nullptr;  // owned by the window
   std::unique_ptr<WindowFiles> m_files;
   WindowJournal* m_journal = nullptr;      // owned by the window
+  Station* m_station = nullptr;            // owned by the window
   BusyControls* m_busyControls = nullptr;  // owned by the window
   // The run key whose release opens the boxes held under its press (0: none waiting), and the
   // time after which they open anyway (the release went to another application).

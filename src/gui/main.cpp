@@ -1,5 +1,7 @@
 // tarkonst8: the desktop window. --simulate starts the simulated programmer on a pseudo-terminal
 // and connects to it; --port PATH lists a port that discovery does not find and connects to it.
+// --port given more than once, --all-ports and --simulate --ports N open the station view: a
+// tile for each programmer, each round a chip on all of them.
 // --project FILE opens with that project loaded; an object file named as the argument is loaded
 // as soon as a chip is chosen. --lang en|zh builds the window in English or Chinese (default: the
 // choice kept from the Help menu, else Chinese). Paths are taken as the bytes given, so a name
@@ -9,9 +11,14 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QMessageBox>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "core/base/PortLabel.h"
 #include "gui/TTarkonSTxPrg.h"
 #include "gui/TerminationSignal.h"
 #include "gui/files/FileNames.h"
@@ -49,8 +56,17 @@ int main(int argc, char** argv) {
       QStringLiteral("The window's language: zh (Chinese) or en (English); it overrides the "
                      "choice made in the Help menu."),
       QStringLiteral("zh|en"));
+  const QCommandLineOption allPorts(
+      QStringLiteral("all-ports"),
+      QStringLiteral("Open the station view on every port listed: a chip on each programmer."));
+  const QCommandLineOption simulatedPorts(
+      QStringLiteral("ports"),
+      QStringLiteral("With --simulate: start N simulated programmers, in the station view."),
+      QStringLiteral("N"));
   parser.addOption(simulate);
   parser.addOption(port);
+  parser.addOption(allPorts);
+  parser.addOption(simulatedPorts);
   parser.addOption(project);
   parser.addOption(lang);
   parser.addPositionalArgument(QStringLiteral("FILE"),
@@ -81,25 +97,53 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::string> namedPorts;
-  std::string startPort = tarkon::ArgumentBytes(parser.value(port)).toStdString();
-  if (!startPort.empty()) namedPorts.push_back(startPort);
+  std::vector<tarkon::StationPort> stationPorts;
+  for (const QString& value : parser.values(port)) {
+    const std::string path = tarkon::ArgumentBytes(value).toStdString();
+    namedPorts.push_back(path);
+    stationPorts.push_back({tarkon::PortLabel(path), path});
+  }
+  const std::string startPort = namedPorts.empty() ? std::string() : namedPorts.front();
+  int simulatedCount = 0;
+  if (parser.isSet(simulatedPorts)) {
+    bool number = false;
+    simulatedCount = parser.value(simulatedPorts).toInt(&number);
+    if (!number || simulatedCount < 1 || simulatedCount > 64 || !parser.isSet(simulate)) {
+      std::fprintf(stderr, "tarkonst8: --ports N takes 1 to 64 and needs --simulate\n");
+      return 2;
+    }
+  }
+  const bool station = stationPorts.size() > 1 || parser.isSet(allPorts) || simulatedCount > 0;
 
-  tarkon::SimulatorProcess simulator;  // outlives the window, whose port it serves
+  // They outlive the window, whose ports they serve.
+  std::vector<std::unique_ptr<tarkon::SimulatorProcess>> simulators;
   tarkon::SerialLink link;
-  tarkon::WindowOptions options{QString(), startPort, language};
+  tarkon::WindowOptions options;
+  options.startPort = startPort;
+  options.language = language;
   // Shown before anything can fail, so that a box at start-up opens over it.
   tarkon::TTarkonSTxPrg window(link, options);
   window.show();
   if (parser.isSet(simulate)) {
-    std::string error;
-    if (!simulator.Start({}, error)) {
-      std::fprintf(stderr, "tarkonst8: %s\n", error.c_str());
-      QMessageBox::critical(&window, QStringLiteral("TarkonST8"), QString::fromStdString(error));
-      return 2;
+    if (simulatedCount > 0) stationPorts.clear();
+    for (int i = 1; i <= std::max(simulatedCount, 1); ++i) {
+      auto& simulator = simulators.emplace_back(std::make_unique<tarkon::SimulatorProcess>());
+      std::string error;
+      if (!simulator->Start({}, error)) {
+        std::fprintf(stderr, "tarkonst8: %s\n", error.c_str());
+        QMessageBox::critical(&window, QStringLiteral("TarkonST8"), QString::fromStdString(error));
+        return 2;
+      }
+      namedPorts.push_back(simulator->portPath());
+      if (simulatedCount > 0) {
+        stationPorts.push_back({"sim" + std::to_string(i), simulator->portPath()});
+      }
     }
-    namedPorts.push_back(simulator.portPath());
-    window.SetStartPort(simulator.portPath());
+    window.SetStartPort(simulators.front()->portPath());
   }
+  // With --all-ports the station takes every port listed at start-up.
+  if (parser.isSet(allPorts) && simulatedCount == 0) stationPorts.clear();
+  window.SetStationPorts(stationPorts, station);
   link.SetNamedPorts(namedPorts);
   window.AttachSerialLink(link);
   // SIGTERM stops a running operation after the request in flight, then closes the window.

@@ -55,11 +55,16 @@ class WindowBench {
   uint64_t now = 0;
 
   // The window in the language given; for English the test installs the translation first.
+  // The station view's tiles reach their programmers through stationLinks.
   explicit WindowBench(std::vector<std::string> ports = {"SIM"}, QString settingsFile = {},
-                       Language language = Language::Chinese) {
+                       Language language = Language::Chinese, StationLinks stationLinks = {}) {
     link.portList = std::move(ports);
     if (settingsFile.isEmpty()) settingsFile = dir.filePath("settings.ini");
-    window = std::make_unique<TTarkonSTxPrg>(link, WindowOptions{settingsFile, {}, language});
+    WindowOptions options;
+    options.settingsFile = settingsFile;
+    options.language = language;
+    options.stationLinks = std::move(stationLinks);
+    window = std::make_unique<TTarkonSTxPrg>(link, std::move(options));
     window->presenter().SetBoxHook([this](BoxKind kind, const QString& text) {
       boxes.push_back({kind, text, window->timer1().isActive(), window->engine().QuestionOpen()});
       if (whileBoxOpen) std::exchange(whileBoxOpen, nullptr)();

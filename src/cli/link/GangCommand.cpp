@@ -20,9 +20,9 @@
 #include "cli/link/InterruptSignal.h"
 #include "cli/link/LinkCommands.h"
 #include "cli/link/OperatorPrompt.h"
-#include "cli/link/SharedSerials.h"
 #include "core/base/Format.h"
 #include "core/base/Numbers.h"
+#include "core/base/SerialSequence.h"
 
 namespace tarkon::cli {
 namespace {
@@ -135,7 +135,7 @@ ExitStatus RunGang(const CliOptions& options, RunReport& report) {
   }
   const Controls& controls = lead.engine().controls();
   const bool numbered = controls.ChkBoxPCSN && controls.CheckBoxSN;
-  std::optional<SharedSerials> serials;
+  std::optional<SerialSequence> serials;
   if (numbered && !journal) {
     serials.emplace(static_cast<uint32_t>(ParseInteger64(controls.SNEdit).value_or(0)),
                     static_cast<uint32_t>(ParseInteger64(controls.GainEdit).value_or(1)));

@@ -4,17 +4,10 @@
 
 #include "cli/JobSetup.h"
 #include "core/base/Format.h"
+#include "core/base/PortLabel.h"
 #include "transport/SerialLink.h"
 
 namespace tarkon::cli {
-namespace {
-
-std::string LabelOf(const std::string& path) {
-  constexpr std::string_view kDevices = "/dev/";
-  return path.starts_with(kDevices) ? path.substr(kDevices.size()) : path;
-}
-
-}  // namespace
 
 std::vector<GangPort> ListGangPorts(const CliOptions& options, CliPresenter& console,
                                     ExitStatus& status) {
@@ -39,7 +32,7 @@ std::vector<GangPort> ListGangPorts(const CliOptions& options, CliPresenter& con
   }
   for (const std::string& path : paths) {
     GangPort port;
-    port.label = LabelOf(path);
+    port.label = PortLabel(path);
     port.path = path;
     ports.push_back(std::move(port));
   }

@@ -58,6 +58,11 @@ void Engine::DropLink() {
   NoteBusy();
 }
 
+void Engine::Disconnect() {
+  if (RefuseWhileBusy()) return;
+  DropLink();
+}
+
 void Engine::FreshBtnClick() {
   if (RefuseWhileBusy()) return;
   m_ports.clear();

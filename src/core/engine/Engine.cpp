@@ -26,7 +26,7 @@ Engine::Engine(Link& link, Presenter& presenter, EngineEvents& events, uint32_t 
       m_job(*m_jobStorage),
       m_filler(randomSeed) {}
 
-void Engine::FormShow() {
+void Engine::FormShow(bool connect) {
   m_job.OnlineCount = 0;
   m_job.ProgrammerCountLimit = 0;
   m_job.ProgrammerCountLeft = 0;
@@ -43,7 +43,7 @@ void Engine::FormShow() {
   m_job.BlockCount = 0;
   m_job.BlockIndex = 0;
   FreshBtnClick();
-  BitBtnFindDevClick();
+  if (connect) BitBtnFindDevClick();
 }
 
 void Engine::ResetJobState() {

@@ -21,6 +21,7 @@
 // - ReadBack.cpp: comparing and storing what the chip sends back, the views' refresh
 // - Questions.cpp: Ask, AnswerQuestion and the work held while a question is open
 // - ChipCompare.cpp: CompareWithChip1Click, reading the chip into an image of its own
+// - JobSnapshot.cpp: TakeJob, a copy of another engine's job for a programmer of a station
 // The file and project commands are free functions over an Engine (DataFiles.h, ProjectFile.h:
 // FileCommands.cpp, ObjectFileLoad.cpp, AreaFileLoads.cpp, DataFileSaves.cpp, ProjectFile.cpp).
 #pragma once
@@ -75,8 +76,8 @@ class Engine {
 
   // ---- Start-up and the window ----
   // Start-up: job state at its start values, the family's option defaults, the port list and a
-  // first connection attempt.
-  void FormShow();
+  // first connection attempt (none when connect is false: the ports go to a station).
+  void FormShow(bool connect = true);
   void ResetJobState();
   void SelectShownRange();
   // Space or Enter typed anywhere in the window starts an automatic run.
@@ -104,6 +105,24 @@ class Engine {
   void SetupStm32OptionPages();
   void RefreshStm8OptionPage();
   void RefreshStm32OptionPage();
+
+  // ---- A station: one editing engine, one engine per programmer ----
+  // Takes the job of the editing engine: chip, loaded data and images, option bytes, settings
+  // controls and a level-2 consent given for these option bytes. This engine's link, its
+  // operation state and its counters stay its own. Refused (false) while this engine is busy.
+  bool TakeJob(const Engine& editor);
+  // The job is out with other engines (a station's round runs it on their programmers): while
+  // held, this engine is busy as during an operation of its own, so every command that would
+  // change the job, the chip or the link is refused, and the front ends grey them.
+  void HoldJob(bool held);
+  bool jobHeld() const { return m_jobHeld; }
+  // The question an operation that writes the job's option bytes asks first, when they set read
+  // protection level 2 and no consent was given for them; empty when none is needed.
+  std::string PermanentLockQuestion() const;
+  // Counts chips passed elsewhere for this job (a station's programmers) in the online counter.
+  void SetOnlineCount(int32_t count);
+  // Closes the link and forgets the connection: the port goes to someone else (a station).
+  void Disconnect();
 
   // ---- Programmer link ----
   void FreshBtnClick();
@@ -208,7 +227,7 @@ class Engine {
   // to its end: every command that would change the job, the chip or the link is refused
   // meanwhile. Front ends follow it through EngineEvents::OnBusyChanged.
   bool Busy() const {
-    return m_job.OperationActive != 0 || QuestionOpen() || m_resync != Resync::Idle;
+    return m_job.OperationActive != 0 || QuestionOpen() || m_resync != Resync::Idle || m_jobHeld;
   }
   // A job-changing command calls this first: while busy it says why in the status bar and
   // returns true, and the command does nothing.
@@ -408,6 +427,7 @@ class Engine {
   Start m_launch = nullptr;  // the operation waiting for its question or the resynchronisation
   bool m_stopRequested = false;
   bool m_busyShown = false;
+  bool m_jobHeld = false;
   // The option bytes, chip and line a level-2 consent was given for.
   struct Consent {
     OptionImageBuffer image{};

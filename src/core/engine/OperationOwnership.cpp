@@ -58,16 +58,28 @@ bool Engine::PermanentLockConsented() const {
   return m_consent && *m_consent == CurrentConsentKey();
 }
 
+std::string Engine::PermanentLockQuestion() const {
+  if (!SetsPermanentReadProtection(m_job) || PermanentLockConsented()) return {};
+  return Format(Tr("选项字节设置了读保护级别2（0xCC）：写入后芯片 %s 将被永久锁定，"
+                   "再也不能擦除、编程或调试。确定写入吗？"),
+                m_controls.MCUNameEdit.c_str());
+}
+
+void Engine::HoldJob(bool held) {
+  m_jobHeld = held;
+  NoteBusy();
+}
+
 void Engine::Launch(Start start, bool writesOptionBytes) {
   m_launch = start;
   m_stopRequested = false;
-  if (writesOptionBytes && SetsPermanentReadProtection(m_job) && !PermanentLockConsented()) {
-    Ask(Question::ConfirmPermanentLock,
-        Format(Tr("选项字节设置了读保护级别2（0xCC）：写入后芯片 %s 将被永久锁定，"
-                  "再也不能擦除、编程或调试。确定写入吗？"),
-               m_controls.MCUNameEdit.c_str()));
-    NoteBusy();
-    return;
+  if (writesOptionBytes) {
+    const std::string question = PermanentLockQuestion();
+    if (!question.empty()) {
+      Ask(Question::ConfirmPermanentLock, question);
+      NoteBusy();
+      return;
+    }
   }
   ContinueLaunch();
 }

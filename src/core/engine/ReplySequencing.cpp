@@ -150,7 +150,11 @@ void Engine::ChainReadChipId() {
 // The chip of an automatic run is done: the next one gets the next number.
 void Engine::CountAutomaticRun() {
   AdvanceSerial();
-  ++m_job.OnlineCount;
+  SetOnlineCount(m_job.OnlineCount + 1);
+}
+
+void Engine::SetOnlineCount(int32_t count) {
+  m_job.OnlineCount = count;
   m_presenter.SetStatusPanel(3, Format(Tr("联机计数器：%d"), m_job.OnlineCount));
 }
 

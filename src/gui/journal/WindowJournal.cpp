@@ -18,8 +18,6 @@
 #include "gui/WindowSettings.h"
 #include "gui/files/FileDialogs.h"
 #include "gui/journal/ProductionPage.h"
-#include "journal/JournalText.h"
-#include "journal/Sha256.h"
 
 namespace tarkon {
 namespace {
@@ -98,16 +96,16 @@ WindowJournal::WindowJournal(QMainWindow& window, Engine& engine, EngineSignals&
   connect(&events, &EngineSignals::programmerConnected, this,
           [this](const ProgrammerConnected& event) { m_programmer = event.model; });
   connect(&events, &EngineSignals::programmerLost, this, [this] {
-    if (m_attempt && m_attemptStarted) m_lineDropped = true;
+    if (m_attempt && m_attemptStarted) m_record.lineDropped = true;
   });
   connect(&events, &EngineSignals::operationStarted, this, &WindowJournal::OperationStarted);
   connect(&events, &EngineSignals::operationFinished, this, &WindowJournal::OperationFinished);
   connect(&events, &EngineSignals::chipImageReady, this, &WindowJournal::ChipImageReady);
   connect(&events, &EngineSignals::chipIdRead, this, [this](const ChipIdRead& event) {
-    if (m_attempt && m_attemptStarted) m_chipUid = journal::ChipUidText(event.uid);
+    if (m_attempt && m_attemptStarted) m_record.TakeChipId(event);
   });
   connect(&events, &EngineSignals::dataDifference, this, [this](const DataDifference& event) {
-    if (m_attempt) m_differences.push_back(event);
+    if (m_attempt) m_record.differences.push_back(event);
   });
   // A journal set in an earlier run is recorded into again. One that cannot be opened now
   // stays set: the next automatic run says why and does not start.
@@ -220,18 +218,7 @@ bool WindowJournal::AutomaticRunStarting() {
   std::string error;
   std::optional<journal::Journal::Started> started;
   if ((m_journal || OpenJournal(error)) && (!numbered || SettleSequence(error))) {
-    journal::ChipStart start;
-    start.port = m_engine.job().PortName;
-    start.programmer = m_programmer;
-    start.chip = controls.MCUNameEdit;
-    start.objectFile =
-        QFileInfo(QString::fromStdString(controls.ObjectFilePath)).fileName().toStdString();
-    start.flashChecksum = m_engine.job().FlashSum;
-    start.eepromChecksum = m_engine.job().EepSum;
-    // Tells two programmers of one model apart (a pseudo-terminal has none).
-    start.programmerSerial =
-        QSerialPortInfo(QString::fromStdString(start.port)).serialNumber().toStdString();
-    started = m_journal->BeginChip(start, numbered, error);
+    started = m_journal->BeginChip(StartOf(m_engine.job().PortName, m_programmer), numbered, error);
   }
   if (!started) {
     // Opened afresh for the next run: a server that is back is used again.
@@ -241,13 +228,57 @@ bool WindowJournal::AutomaticRunStarting() {
   }
   m_attempt = started->id;
   m_attemptStarted = false;
-  m_lineDropped = false;
-  m_imageChecksum.reset();
-  m_imageSha256.clear();
-  m_chipUid.clear();
-  m_differences.clear();
+  m_record = {};
   if (started->serial) m_engine.SetSerialNumber(*started->serial);
   return true;
+}
+
+journal::ChipStart WindowJournal::StartOf(const std::string& port,
+                                          const std::string& programmer) const {
+  const Controls& controls = m_engine.controls();
+  journal::ChipStart start;
+  start.port = port;
+  start.programmer = programmer;
+  start.chip = controls.MCUNameEdit;
+  start.objectFile =
+      QFileInfo(QString::fromStdString(controls.ObjectFilePath)).fileName().toStdString();
+  start.flashChecksum = m_engine.job().FlashSum;
+  start.eepromChecksum = m_engine.job().EepSum;
+  // Tells two programmers of one model apart (a pseudo-terminal has none).
+  start.programmerSerial =
+      QSerialPortInfo(QString::fromStdString(port)).serialNumber().toStdString();
+  return start;
+}
+
+std::optional<std::vector<journal::Journal::Started>> WindowJournal::BeginRound(
+    const std::vector<RoundChip>& chips, bool numbered) {
+  if (m_path.isEmpty()) return std::nullopt;
+  // A number reserved for a single run that then did not start goes to no chip.
+  if (m_attempt) FinishAttempt(journal::ChipResult::Failed, 0);
+  std::string error;
+  std::optional<std::vector<journal::Journal::Started>> started;
+  if ((m_journal || OpenJournal(error)) && (!numbered || SettleSequence(error))) {
+    std::vector<journal::ChipStart> starts;
+    for (const RoundChip& chip : chips) starts.push_back(StartOf(chip.port, chip.programmer));
+    started = m_journal->BeginChips(starts, numbered, error);
+  }
+  if (!started) {
+    m_journal.reset();
+    Report(tr("%1 The round stops before its chips.").arg(QString::fromStdString(error)));
+  }
+  return started;
+}
+
+void WindowJournal::FinishRoundChip(int64_t id, const journal::ChipEnd& end) {
+  RecordEnd(id, end);
+}
+
+std::optional<uint32_t> WindowJournal::NextSerial() {
+  if (!m_journal) return std::nullopt;
+  std::string error;
+  const auto sequence = m_journal->CurrentSequence(error);
+  if (!sequence) return std::nullopt;
+  return sequence->next;
 }
 
 void WindowJournal::OperationStarted(const tarkon::OperationStarted& event) {
@@ -260,40 +291,23 @@ void WindowJournal::OperationStarted(const tarkon::OperationStarted& event) {
 }
 
 void WindowJournal::ChipImageReady(const tarkon::ChipImageReady& event) {
-  // What this chip is sent, its number written in: the start's checksum is the file's.
-  m_imageChecksum = event.flashSum;
-  m_imageSha256 = journal::ChipImageSha256({event.flash, event.eeprom, event.otp, event.options});
+  m_record.TakeImage(event);
 }
 
 void WindowJournal::OperationFinished(const tarkon::OperationFinished& event) {
   if (!m_attempt || !m_attemptStarted) return;
-  if (m_lineDropped) {
-    FinishAttempt(journal::ChipResult::LineDropped);
-  } else if (event.outcome == OperationOutcome::Succeeded) {
-    FinishAttempt(journal::ChipResult::Passed);
-  } else if (event.outcome == OperationOutcome::TimedOut) {
-    FinishAttempt(journal::ChipResult::TimedOut);
-  } else {
-    FinishAttempt(journal::ChipResult::Failed, event.resultCode);
-  }
+  const journal::ChipResult result = m_record.ResultOf(event);
+  FinishAttempt(result, result == journal::ChipResult::Failed ? event.resultCode : 0);
 }
 
 void WindowJournal::FinishAttempt(journal::ChipResult result, int resultCode) {
   const int64_t id = *m_attempt;
   m_attempt.reset();
   m_attemptStarted = false;
-  journal::ChipEnd end;
-  end.result = result;
-  end.resultCode = resultCode;
-  end.flashChecksum = m_imageChecksum;
-  end.imageSha256 = m_imageSha256;
-  end.chipUid = m_chipUid;
-  if (!m_differences.empty()) {
-    end.verifyAddress = m_differences.front().address;
-    for (const DataDifference& d : m_differences) {
-      journal::AppendDifference(end.verifyDifferences, d.address, d.expected, d.found);
-    }
-  }
+  RecordEnd(id, m_record.End(result, resultCode));
+}
+
+void WindowJournal::RecordEnd(int64_t id, const journal::ChipEnd& end) {
   std::string error;
   if (m_journal && m_journal->FinishChip(id, end, error)) {
     ShowCount();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/base/EngineEvents.h"
+#include "gui/journal/ChipRecord.h"
 #include "journal/ProductionJournal.h"
 
 class QAction;
@@ -51,6 +52,20 @@ class WindowJournal : public QObject {
   // after a box that says why: the run must not start.
   bool AutomaticRunStarting();
 
+  // A station's round: one chip for each programmer given (its port and model), entered in
+  // one transaction and, when numbered, given the next numbers in that order. Nothing, after a
+  // box that says why, when the journal cannot be written: no chip of the round may start.
+  struct RoundChip {
+    std::string port;
+    std::string programmer;
+  };
+  std::optional<std::vector<journal::Journal::Started>> BeginRound(
+      const std::vector<RoundChip>& chips, bool numbered);
+  // One chip of a station's round has ended (its row, and the count beside the counter).
+  void FinishRoundChip(int64_t id, const journal::ChipEnd& end);
+  // The number the journal hands out next, once its sequence is seeded.
+  std::optional<uint32_t> NextSerial();
+
  private:
   void OperationStarted(const tarkon::OperationStarted& event);
   void OperationFinished(const tarkon::OperationFinished& event);
@@ -65,7 +80,11 @@ class WindowJournal : public QObject {
   void Report(const QString& text);
   bool OpenJournal(std::string& error);
   bool SettleSequence(std::string& error);
+  // What a chip's row starts with: the job as the window's engine holds it, on that port.
+  journal::ChipStart StartOf(const std::string& port, const std::string& programmer) const;
   void FinishAttempt(journal::ChipResult result, int resultCode = 0);
+  // Records a chip's end; a journal that cannot take it stops the next run.
+  void RecordEnd(int64_t id, const journal::ChipEnd& end);
   bool RunUnderWay() const;
   void ShowCount();
 
@@ -82,13 +101,7 @@ class WindowJournal : public QObject {
   ProductionPage* m_page = nullptr;  // owned by ViewPageCtrl
   std::optional<int64_t> m_attempt;  // the chip whose number is reserved
   bool m_attemptStarted = false;
-  bool m_lineDropped = false;
-  // What the engine reported of the chip under way: its image and the differences its
-  // verification saw.
-  std::optional<uint32_t> m_imageChecksum;
-  std::string m_imageSha256;
-  std::string m_chipUid;  // when the run read the chip's ID
-  std::vector<DataDifference> m_differences;
+  ChipRecord m_record;  // what the engine reported of the chip under way
 };
 
 }  // namespace tarkon

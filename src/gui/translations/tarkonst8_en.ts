@@ -1473,6 +1473,18 @@
         <source>Shift+F6</source>
         <translation>Shift+F6</translation>
     </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;Station View</source>
+        <translation>&amp;Station View</translation>
+    </message>
+    <message>
+        <source>A tile for every programmer: each round programs a chip on all of them</source>
+        <translation>A tile for every programmer: each round programs a chip on all of them</translation>
+    </message>
 </context>
 <context>
     <name>tarkon::DifferenceMarks</name>
@@ -1599,6 +1611,84 @@
     </message>
 </context>
 <context>
+    <name>tarkon::Station</name>
+    <message>
+        <source>&gt;工位：第 %1 轮，%2 台编程器</source>
+        <translation>&gt;Station: round %1, %2 programmers</translation>
+    </message>
+    <message>
+        <source>&gt;工位：下载到 %1 台编程器</source>
+        <translation>&gt;Station: downloading to %1 programmers</translation>
+    </message>
+    <message>
+        <source>&gt;工位：本轮 %1 合格，%2 失败</source>
+        <translation>&gt;Station: this round %1 passed, %2 failed</translation>
+    </message>
+    <message>
+        <source>&gt;工位：下载完成 %1 台，失败 %2 台</source>
+        <translation>&gt;Station: download done on %1 programmers, failed on %2</translation>
+    </message>
+</context>
+<context>
+    <name>tarkon::StationTile</name>
+    <message>
+        <source>日志...</source>
+        <translation>Log...</translation>
+    </message>
+    <message>
+        <source>这台编程器的日志</source>
+        <translation>The log of this programmer</translation>
+    </message>
+    <message>
+        <source>日志：%1</source>
+        <translation>Log: %1</translation>
+    </message>
+    <message>
+        <source>&gt;差异：地址 0x%1，文件 0x%2，芯片 0x%3</source>
+        <translation>&gt;Difference: address 0x%1, file 0x%2, chip 0x%3</translation>
+    </message>
+    <message>
+        <source>序列号：—</source>
+        <translation>Serial number: —</translation>
+    </message>
+    <message>
+        <source>连接中</source>
+        <translation>Connecting</translation>
+    </message>
+    <message>
+        <source>等待</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>编程中</source>
+        <translation>Programming</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>Passed</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>断开</source>
+        <translation>Lost</translation>
+    </message>
+    <message>
+        <source>合格 %1  失败 %2</source>
+        <translation>Passed %1  Failed %2</translation>
+    </message>
+    <message>
+        <source>序列号：%1</source>
+        <translation>Serial number: %1</translation>
+    </message>
+    <message>
+        <source>&gt;编程器未应答。</source>
+        <translation>&gt;The programmer did not answer.</translation>
+    </message>
+</context>
+<context>
     <name>tarkon::TAboutForm</name>
     <message>
         <source>Version %1</source>
@@ -1655,6 +1745,18 @@ Stop the operation and exit, or continue?</translation>
     <message>
         <source>&gt;没有找到串口：使用 USB 串口需属于 dialout 组（sudo usermod -aG dialout $USER，重新登录后生效）；没有编程器时可用 tarkonst8 --simulate 试用。</source>
         <translation>&gt;No serial port found: a USB serial port needs membership of the dialout group (sudo usermod -aG dialout $USER, then log in again); without a programmer, try tarkonst8 --simulate.</translation>
+    </message>
+    <message>
+        <source>没有可用的串口：工位视图需要至少一台编程器。</source>
+        <translation>No serial port available: the station view needs at least one programmer.</translation>
+    </message>
+    <message>
+        <source>工位视图：%1 台编程器</source>
+        <translation>Station view: %1 programmers</translation>
+    </message>
+    <message>
+        <source>工位视图只做自动编程和下载：其他操作请在单机视图中进行（View → Station View）。</source>
+        <translation>The station view runs only the automatic run and the download: use the single view for the other operations (View → Station View).</translation>
     </message>
 </context>
 <context>
@@ -1775,6 +1877,10 @@ The password is never typed here: libpq takes it from ~/.pgpass, a service file 
     <message>
         <source>Record the Chip ID</source>
         <translation>Record the Chip ID</translation>
+    </message>
+    <message>
+        <source>%1 The round stops before its chips.</source>
+        <translation>%1 The round stops before its chips.</translation>
     </message>
 </context>
 </TS>
