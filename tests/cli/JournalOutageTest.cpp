@@ -16,7 +16,7 @@ TEST(JournalOutage, StationStopsBeforeTheNextChipAndGoesOnWhenTheServerIsBack) {
   Files files;
   ASSERT_NO_FATAL_FAILURE(files.Srec(
       {"-generate", "0x8000", "0x10000", "-repeat-string", "outage ", "-o", "prog.hex", "-intel"}));
-  pgtest::TestDatabase database;
+  pgtest::TestDatabase database(pgtest::ServerUse::Alone);  // it stops the server
   ASSERT_EQ(database.error(), "");
   const QString location = QString::fromStdString(database.location());
   ASSERT_EQ(RunCli({"journal", location, "--init"}).exitCode, 0);

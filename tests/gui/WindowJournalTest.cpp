@@ -242,8 +242,8 @@ TEST(WindowJournal, EachRowsHashIsOfWhatItsChipHolds) {
   EXPECT_TRUE(held[0] != held[1] && held[1] != held[2] && held[0] != held[2]);
 }
 
-// "Record the Chip ID" is kept in the settings and greyed for STM8; with it an STM32 chip's row holds
-// the unique ID the chip gave.
+// "Record the Chip ID" is kept in the settings and greyed for STM8; with it an STM32 chip's row
+// holds the unique ID the chip gave.
 TEST(WindowJournal, RecordTheChipIdItemIsKeptAndPutsTheChipsIdInItsRow) {
   QTemporaryDir settings;
   const QString settingsFile = settings.filePath("settings.ini");
@@ -281,7 +281,7 @@ TEST(WindowJournal, RecordTheChipIdItemIsKeptAndPutsTheChipsIdInItsRow) {
 // once it is back the next run goes on with the next number.
 TEST(WindowJournal, AServerJournalStopsTheRunWhileTheServerIsDownAndGoesOnAfter) {
   TARKON_NEED_POSTGRES();
-  pgtest::TestDatabase database;
+  pgtest::TestDatabase database(pgtest::ServerUse::Alone);  // it stops the server
   ASSERT_EQ(database.error(), "");
   std::string error;
   ASSERT_TRUE(journal::Journal::Initialize(database.location(), error)) << error;

@@ -4,11 +4,14 @@
 // works in a database of its own, dropped at its end. Without the variable the test skips.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -39,10 +42,36 @@ inline bool ControlServer(const std::string& action) {
   return std::system((std::string(control) + " " + action + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A database of its own for one test, with the journal's schema made by its owner.
+// Tests of several processes share the one server (ctest -j): each holds it shared for as long
+// as it uses it, and a test that stops the server holds it alone, so that no other test sees
+// the outage it makes. A lock on a file named after the server, released when the test ends.
+enum class ServerUse { Shared, Alone };
+
+class ServerLease {
+ public:
+  explicit ServerLease(ServerUse use) {
+    std::string path = "/tmp/tarkon-test-postgres-";
+    for (const char c : std::string(ServerAddress() ? ServerAddress() : "none")) {
+      path += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd >= 0) ::flock(m_fd, use == ServerUse::Alone ? LOCK_EX : LOCK_SH);
+  }
+  ~ServerLease() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  ServerLease(const ServerLease&) = delete;
+  ServerLease& operator=(const ServerLease&) = delete;
+
+ private:
+  int m_fd = -1;
+};
+
+// A database of its own for one test, with the journal's schema made by its owner. A test that
+// stops the server asks for it alone.
 class TestDatabase {
  public:
-  TestDatabase() {
+  explicit TestDatabase(ServerUse use = ServerUse::Shared) : m_lease(use) {
     static std::atomic<int> counter{0};
     m_name = "tarkon_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
     m_error = Execute("postgres", "DROP DATABASE IF EXISTS " + m_name);
@@ -59,6 +88,7 @@ class TestDatabase {
   std::string location() const { return std::string(ServerAddress()) + "/" + m_name; }
 
  private:
+  ServerLease m_lease;  // first made, last gone
   std::string m_name;
   std::string m_error;
 };
