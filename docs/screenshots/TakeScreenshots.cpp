@@ -4,7 +4,8 @@
 // --lang en, the main window and an option page in English; with --scaled, the main window
 // filling a 1920x1080 screen at 150 % (run with QT_SCALE_FACTOR=1.5); with --dark, an option
 // page with every mark under a dark palette; with --production, the production page over a
-// shift's journal. Run it through scripts/take-screenshots.sh (under Xvfb, with the fonts a
+// shift's journal; with --station, the station view after a round on six programmers, one of
+// which failed its chip. Run it through scripts/take-screenshots.sh (under Xvfb, with the fonts a
 // Debian desktop has); it writes PNG files into the folder given.
 #include <QAbstractButton>
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/engine/Engine.h"
 #include "gui/DarkPalette.h"
@@ -38,11 +40,27 @@ constexpr QSize kWindowSize(1080, 760);
 
 class Shooter {
  public:
-  // journal: a production journal the window records into from its start.
+  // journal: a production journal the window records into from its start; stationPorts: the
+  // station view from the start, on that many simulated programmers.
   explicit Shooter(QString folder, tarkon::Language language = tarkon::Language::Chinese,
-                   QSize size = kWindowSize, const QString& journal = {})
+                   QSize size = kWindowSize, const QString& journal = {}, int stationPorts = 0)
       : m_folder(std::move(folder)) {
     tarkon::WindowOptions options;
+    for (int i = 1; i <= stationPorts; ++i) {
+      options.stationPorts.push_back({"sim" + std::to_string(i), "/dev/sim" + std::to_string(i)});
+    }
+    options.stationAtStart = stationPorts > 0;
+    options.stationLinks.make = [this](const tarkon::StationPort& port) {
+      auto link = std::make_unique<tarkon::SimulatedLink>();
+      link->SetPorts({port.path});
+      m_sims.push_back({link.get(), nullptr});
+      return std::unique_ptr<tarkon::Link>(std::move(link));
+    };
+    options.stationLinks.attach = [this](tarkon::Link& link, tarkon::Engine& engine) {
+      for (StationSim& sim : m_sims) {
+        if (sim.link == &link) sim.engine = &engine;
+      }
+    };
     options.settingsFile = m_settings.filePath(QStringLiteral("tarkonst8.ini"));
     if (!journal.isEmpty()) {
       QSettings(options.settingsFile, QSettings::IniFormat)
@@ -66,11 +84,30 @@ class Shooter {
       m_now += 10;
       const auto delivery = m_link.Collect(m_now);
       for (const auto& chunk : delivery.chunks) m_window->engine().SPCommReceiveData(chunk);
+      bool simsBusy = false;
+      for (StationSim& sim : m_sims) {
+        if (sim.engine == nullptr) continue;
+        for (const auto& chunk : sim.link->Collect(m_now).chunks)
+          sim.engine->SPCommReceiveData(chunk);
+        simsBusy = simsBusy || sim.link->NextDueMs().has_value();
+      }
       m_window->engine().Timer1Timer();
+      m_window->station().Tick();
       QApplication::processEvents();
-      const bool busy = engine().job().OperationActive != 0 || m_link.NextDueMs().has_value();
+      const bool busy = engine().job().OperationActive != 0 || m_link.NextDueMs().has_value() ||
+                        m_window->station().running() || simsBusy;
       idle = busy ? 0 : idle + 1;
     }
+  }
+
+  // The simulated programmer of the station's nth tile (from 0).
+  tarkon::SimulatedProgrammer& StationProgrammer(std::size_t n) {
+    return m_sims.at(n).link->Programmer();
+  }
+
+  void Click(const char* name) {
+    m_window->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+    QApplication::processEvents();
   }
 
   // Readable object data: a text repeated over the flash, and a counting EEPROM.
@@ -183,7 +220,13 @@ class Shooter {
     std::printf("%s\n", qPrintable(path));
   }
 
+  struct StationSim {
+    tarkon::SimulatedLink* link = nullptr;  // owned by its tile
+    tarkon::Engine* engine = nullptr;
+  };
+
   QString m_folder;
+  std::vector<StationSim> m_sims;
   QTemporaryDir m_settings;
   tarkon::SimulatedLink m_link;
   std::unique_ptr<TTarkonSTxPrg> m_window;
@@ -254,6 +297,20 @@ int main(int argc, char** argv) {
     shooter.ReadOptionsAndEdit("PnlP1B3", "N03");
     shooter.BreakComplement(2);
     shooter.ShootOptionPage("TabShtOptSTM32", "options-stm32f1-dark.png");
+    return 0;
+  }
+  if (std::strcmp(option, "--station") == 0) {
+    Shooter shooter(folder, tarkon::Language::Chinese, kWindowSize, {}, 6);
+    shooter.ChooseWithData(true, "STM8S105C6", 0x8000);
+    shooter.Click("CheckBoxSN");
+    shooter.Click("ChkBoxPCSN");
+    // The third programmer's chip keeps three bytes wrong: its verification fails.
+    tarkon::Faults weak;
+    weak.weakFlashBytes = 3;
+    shooter.StationProgrammer(2).SetFaults(weak);
+    shooter.AutoRun();
+    shooter.ShowPage("ChipSett");
+    shooter.ShootWindow("station-view.png");
     return 0;
   }
   if (std::strcmp(option, "--production") == 0) {

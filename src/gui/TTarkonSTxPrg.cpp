@@ -293,6 +293,9 @@ void TTarkonSTxPrg::WireGauge() {
   QProgressBar* gauge = m_ui->Gauge1;
   connect(&m_events, &EngineSignals::operationProgress, gauge,
           [gauge](const OperationProgress& event) { ShowOperationProgress(*gauge, event); });
+  // In the station view the gauge counts the round's chips done.
+  connect(m_station, &Station::roundProgress, gauge,
+          [gauge](const OperationProgress& event) { ShowOperationProgress(*gauge, event); });
 }
 
 void TTarkonSTxPrg::SetUpBusyControls() {
@@ -364,6 +367,7 @@ void TTarkonSTxPrg::StationView1Click(bool on) {
     // The ports go to the station's programmers; the window's engine keeps the job only.
     m_engine.Disconnect();
     m_station->Open(ports);
+    m_ui->Gauge1->setEnabled(true);  // it counts the rounds' chips
     m_ui->InfoPanel->setText(tr("工位视图：%1 台编程器").arg(ports.size()));
   } else {
     const std::string first = m_station->tiles().front()->port().path;

@@ -1,5 +1,6 @@
 #include "gui/station/Station.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QScrollArea>
 #include <algorithm>
@@ -13,10 +14,8 @@
 namespace tarkon {
 namespace {
 
-int ColumnsFor(std::size_t tiles) {
-  if (tiles <= 4) return 2;
-  return tiles <= 9 ? 3 : 4;
-}
+// As many tiles side by side as the panel's width takes at this width each.
+constexpr int kTileWidth = 180;
 
 }  // namespace
 
@@ -36,6 +35,9 @@ Station::Station(Engine& editor, WindowPresenter& presenter, WindowJournal& jour
   m_layout = new QGridLayout(m_grid);
   m_layout->setContentsMargins(0, 0, 0, 0);
   m_panel->setWidget(m_grid);
+  // The tiles flow into the width there is: the panel scrolls down, never sideways.
+  m_panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_panel->viewport()->installEventFilter(this);
 }
 
 Station::~Station() = default;
@@ -59,13 +61,29 @@ void Station::Close() {
   if (m_running) return;
   for (StationTile* tile : m_tiles) delete tile;  // closes its port
   m_tiles.clear();
+  m_columns = 0;
+}
+
+bool Station::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_panel->viewport() && event->type() == QEvent::Resize) LayOutTiles();
+  return QObject::eventFilter(watched, event);
 }
 
 void Station::LayOutTiles() {
-  const int columns = ColumnsFor(m_tiles.size());
+  if (m_tiles.empty()) return;
+  const int fit = std::max(1, m_panel->viewport()->width() / kTileWidth);
+  const int columns = std::min(fit, static_cast<int>(m_tiles.size()));
+  if (columns == m_columns && m_layout->count() == static_cast<int>(m_tiles.size())) return;
+  m_columns = columns;
+  for (StationTile* tile : m_tiles) m_layout->removeWidget(tile);
+  for (int row = 0; row < m_layout->rowCount(); ++row) m_layout->setRowStretch(row, 0);
+  for (int column = 0; column < m_layout->columnCount(); ++column) {
+    m_layout->setColumnStretch(column, 0);
+  }
   for (std::size_t i = 0; i < m_tiles.size(); ++i) {
     m_layout->addWidget(m_tiles[i], static_cast<int>(i) / columns, static_cast<int>(i) % columns);
   }
+  for (int column = 0; column < columns; ++column) m_layout->setColumnStretch(column, 1);
   // The tiles keep their height; what is left stays below them.
   m_layout->setRowStretch(static_cast<int>((m_tiles.size() + columns - 1) / columns), 1);
 }
@@ -185,6 +203,7 @@ void Station::Begin(Kind kind, const std::vector<StationTile*>& tiles) {
   m_endedInRound = 0;
   m_roundPassed = 0;
   m_running = true;
+  emit roundProgress({Operation::Program, 0, static_cast<int>(tiles.size()), false});
   // From here to the last tile's end the job is the round's.
   m_editor.HoldJob(true);
 }
@@ -209,7 +228,11 @@ void Station::TileEnded(StationTile* tile) {
     }
     if (passed) m_editor.SetOnlineCount(m_editor.job().OnlineCount + 1);
   }
-  if (++m_endedInRound == m_round.size()) EndRound();
+  ++m_endedInRound;
+  emit roundProgress({Operation::Program, static_cast<int>(m_endedInRound),
+                      static_cast<int>(m_round.size()),
+                      static_cast<int>(m_endedInRound) > m_roundPassed});
+  if (m_endedInRound == m_round.size()) EndRound();
 }
 
 void Station::EndRound() {

@@ -68,6 +68,9 @@ class Station : public QObject {
 
  signals:
   void roundFinished();
+  // The round as a whole, for the window's gauge: the tiles done out of the round's, red once
+  // one of them failed.
+  void roundProgress(const tarkon::OperationProgress& progress);
 
  private:
   enum class Kind { Chips, Download };
@@ -81,6 +84,7 @@ class Station : public QObject {
   // Numbers for the round's chips from the station's own sequence (no journal).
   std::optional<std::vector<uint32_t>> TakeSerials(std::size_t count);
   void LayOutTiles();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   Engine& m_editor;
   WindowPresenter& m_presenter;
@@ -89,6 +93,7 @@ class Station : public QObject {
   QScrollArea* m_panel = nullptr;  // owned by the window it is placed in
   QWidget* m_grid = nullptr;       // owned by m_panel
   QGridLayout* m_layout = nullptr;
+  int m_columns = 0;
   std::vector<StationTile*> m_tiles;                    // owned by m_grid
   std::vector<StationTile*> m_round;                    // the tiles of the round under way
   std::vector<std::optional<uint32_t>> m_roundSerials;  // their numbers, from the sequence

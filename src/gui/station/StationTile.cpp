@@ -39,6 +39,10 @@ StationTile::StationTile(StationPort port, std::unique_ptr<Link> link, QWidget* 
   QFont bold = m_name->font();
   bold.setBold(true);
   m_name->setFont(bold);
+  // The model on a line of its own, so that a long name never widens the tile.
+  m_model = new QLabel(this);
+  m_model->setObjectName(QStringLiteral("TileProgrammer"));
+  m_model->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   m_stateLabel = new QLabel(this);
   m_stateLabel->setObjectName(QStringLiteral("TileState"));
   m_stateLabel->setAlignment(Qt::AlignCenter);
@@ -60,10 +64,11 @@ StationTile::StationTile(StationPort port, std::unique_ptr<Link> link, QWidget* 
   layout->setVerticalSpacing(2);
   layout->addWidget(m_name, 0, 0);
   layout->addWidget(m_stateLabel, 0, 1);
-  layout->addWidget(m_progress, 1, 0, 1, 2);
-  layout->addWidget(m_serialLabel, 2, 0, 1, 2);
-  layout->addWidget(m_counts, 3, 0);
-  layout->addWidget(m_logButton, 3, 1, Qt::AlignRight);
+  layout->addWidget(m_model, 1, 0, 1, 2);
+  layout->addWidget(m_progress, 2, 0, 1, 2);
+  layout->addWidget(m_serialLabel, 3, 0, 1, 2);
+  layout->addWidget(m_counts, 4, 0);
+  layout->addWidget(m_logButton, 4, 1, Qt::AlignRight);
   layout->setColumnStretch(0, 1);
 
   m_logDialog = new QDialog(this);
@@ -81,8 +86,8 @@ StationTile::StationTile(StationPort port, std::unique_ptr<Link> link, QWidget* 
   connect(&m_events, &EngineSignals::programmerConnected, this,
           [this](const ProgrammerConnected& event) {
             m_programmer = event.model;
-            m_name->setText(QStringLiteral("%1  %2").arg(QString::fromStdString(m_port.label),
-                                                         QString::fromStdString(event.model)));
+            m_model->setText(QString::fromStdString(event.model));
+            m_model->setToolTip(m_model->text());
             SetState(TileState::Waiting);
           });
   connect(&m_events, &EngineSignals::programmerLost, this, [this] {

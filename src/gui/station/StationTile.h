@@ -74,6 +74,7 @@ class StationTile : public QFrame {
   void RequestStop();
   // The tile's log, in a window of its own.
   void ShowLog();
+  QDialog* logWindow() const { return m_logDialog; }
 
  signals:
   // What the tile started has ended: the state, counts and record are final.
@@ -94,6 +95,7 @@ class StationTile : public QFrame {
   std::unique_ptr<Link> m_link;
   Engine m_engine;
   QLabel* m_name = nullptr;
+  QLabel* m_model = nullptr;
   QLabel* m_stateLabel = nullptr;
   QProgressBar* m_progress = nullptr;
   QLabel* m_serialLabel = nullptr;
