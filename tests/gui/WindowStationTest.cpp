@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,128 +18,14 @@
 
 #include "core/engine/Engine.h"
 #include "core/link/ResultCodes.h"
-#include "gui/WindowBench.h"
+#include "gui/FitChecks.h"
+#include "gui/StationBench.h"
 #include "journal/ProductionJournal.h"
 
 namespace tarkon {
 namespace {
 
-using testing::ListingSimLink;
-using testing::WindowBench;
-
-// The window with count simulated programmers, sim1 to simN, in the station view. The test owns
-// the clock, as WindowBench does, for the window's engine and every tile.
-class StationBench {
- public:
-  struct Sim {
-    ListingSimLink* link = nullptr;  // owned by its tile
-    Engine* engine = nullptr;
-  };
-  std::map<std::string, Sim> sims;  // by port label
-  WindowBench bench;
-
-  explicit StationBench(int count, bool open = true)
-      : bench({"SIM"}, {}, Language::Chinese, Links()) {
-    std::vector<StationPort> ports;
-    for (int i = 1; i <= count; ++i) {
-      ports.push_back({"sim" + std::to_string(i), "/dev/sim" + std::to_string(i)});
-    }
-    bench.window->SetStationPorts(ports, false);
-    if (open) Open();
-  }
-
-  void Open() {
-    bench.Trigger("StationView1");
-    Settle();
-  }
-
-  Station& station() { return bench.window->station(); }
-  StationTile& Tile(const char* label) {
-    StationTile* tile = station().Tile(label);
-    EXPECT_NE(tile, nullptr) << label;
-    return *tile;
-  }
-  SimulatedProgrammer& Programmer(const char* label) { return sims.at(label).link->Programmer(); }
-
-  void Deliver() {
-    bench.Deliver();
-    for (auto& [label, sim] : sims) {
-      // A closed station's links went with its tiles.
-      if (sim.engine == nullptr || station().Tile(label) == nullptr) continue;
-      for (;;) {
-        const auto delivery = sim.link->Collect(bench.now);
-        for (const auto& chunk : delivery.chunks) sim.engine->SPCommReceiveData(chunk);
-        if (delivery.hungUp) sim.engine->SPCommRequestHangup();
-        if (delivery.chunks.empty()) break;
-      }
-    }
-  }
-
-  void Tick() {
-    bench.now += 10;
-    Deliver();
-    QCoreApplication::processEvents();
-    bench.engine().Timer1Timer();
-    station().Tick();
-  }
-
-  // A few ticks: identifications answered, nothing under way.
-  void Settle() {
-    for (int i = 0; i < 5; ++i) Tick();
-  }
-
-  // Ticks until the round has ended.
-  void Run(uint64_t maxMs = 600000) {
-    const uint64_t end = bench.now + maxMs;
-    while (bench.now < end) {
-      if (!station().running()) {
-        QCoreApplication::processEvents();
-        return;
-      }
-      Tick();
-    }
-    ADD_FAILURE() << "the round did not end";
-  }
-
-  // An STM8S105C6 job of 32 KB, numbered from first when numbered.
-  void StationJob(bool numbered, const char* first = "0x00000100") {
-    bench.ChooseChip("STM8S105C6", true);
-    bench.LoadObjectFile(32 * 1024);
-    if (!numbered) return;
-    bench.Click("CheckBoxSN");
-    bench.Click("ChkBoxPCSN");
-    auto* sn = bench.Get<QLineEdit>("SNEdit");
-    sn->selectAll();
-    QTest::keyClicks(sn, first);
-  }
-
-  // The number the chip in a sim's socket holds at 0xFFF0, most significant byte first.
-  uint32_t ChipSerial(const char* label) {
-    const SimulatedChip* chip = Programmer(label).Chip();
-    EXPECT_NE(chip, nullptr);
-    if (chip == nullptr) return 0;
-    const auto flash = chip->Flash();
-    return static_cast<uint32_t>(flash[0xFFF0 - 0x8000] << 24 | flash[0xFFF1 - 0x8000] << 16 |
-                                 flash[0xFFF2 - 0x8000] << 8 | flash[0xFFF3 - 0x8000]);
-  }
-
- private:
-  StationLinks Links() {
-    StationLinks links;
-    links.make = [this](const StationPort& port) -> std::unique_ptr<Link> {
-      auto link = std::make_unique<ListingSimLink>();
-      link->portList = {port.path};
-      sims[port.label].link = link.get();
-      return link;
-    };
-    links.attach = [this](Link& link, Engine& engine) {
-      for (auto& [label, sim] : sims) {
-        if (sim.link == &link) sim.engine = &engine;
-      }
-    };
-    return links;
-  }
-};
+using testing::StationBench;
 
 TEST(Station, ARoundProgramsAndVerifiesEveryProgrammerWithNumbersOfTheirOwn) {
   StationBench s(3);
@@ -404,6 +291,71 @@ TEST(Station, TheJournalNumbersEveryChipOfTheRound) {
   EXPECT_EQ(*last->serial, s.ChipSerial("sim3"));
   EXPECT_EQ(s.bench.Get<QLineEdit>("SNEdit")->text(), "0x00002005");
   EXPECT_EQ(s.bench.Get<QLabel>("JournalCountLabel")->text(), "日志合格数：4");
+}
+
+// Closing during a round asks first; "Stop and exit" ends every tile's chip after the request
+// in flight, each counted as failed, and the window closes once the last has ended.
+TEST(Station, ClosingDuringARoundStopsEveryTileFirst) {
+  StationBench s(3);
+  s.StationJob(false);
+  Faults slow;
+  slow.delayMs = 20;
+  for (auto& [label, sim] : s.sims) sim.link->Programmer().SetFaults(slow);
+  s.bench.Click("AutoSpdBtn");
+  s.Tick();
+  ASSERT_TRUE(s.station().running());
+
+  s.bench.answers = {true};  // continue
+  EXPECT_FALSE(s.bench.window->close());
+  ASSERT_EQ(s.bench.boxes.size(), 1U);
+  EXPECT_EQ(s.bench.boxes[0].kind, BoxKind::ContinueOrStop);
+  EXPECT_TRUE(s.station().running());
+
+  s.bench.answers = {false};  // stop and exit
+  EXPECT_FALSE(s.bench.window->close());
+  EXPECT_TRUE(s.bench.window->isVisible());
+  s.Run();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(s.bench.window->isVisible());
+  EXPECT_TRUE(s.station().tiles().empty());  // their ports closed with the window
+  EXPECT_TRUE(s.bench.Log().contains(">工位：本轮 0 合格，3 失败"));
+}
+
+// A tile's log is one click away, and holds that programmer's lines only.
+TEST(Station, EachTilesLogIsOneClickAway) {
+  StationBench s(2);
+  s.StationJob(false);
+  Faults weak;
+  weak.weakFlashBytes = 1;
+  s.Programmer("sim2").SetFaults(weak);
+  s.bench.Click("AutoSpdBtn");
+  s.Run();
+  StationTile& tile = s.Tile("sim2");
+  EXPECT_FALSE(tile.logWindow()->isVisible());
+  tile.findChild<QToolButton*>("TileLogButton")->click();
+  EXPECT_TRUE(tile.logWindow()->isVisible());
+  const QString shown = tile.logWindow()->findChild<QPlainTextEdit*>("TileLog")->toPlainText();
+  EXPECT_TRUE(shown.contains(">差异：地址 0x")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains("[sim"));
+  EXPECT_FALSE(s.Tile("sim1").logLines().join('\n').contains(">差异"));
+}
+
+// Eight tiles on a small screen: every tile's control is on screen or reached by scrolling,
+// and a tile's log window fits too.
+TEST(Station, EightTilesFitA960By520Screen) {
+  StationBench s(8);
+  s.StationJob(false);
+  s.bench.Click("AutoSpdBtn");
+  s.Run();
+  QWidget* window = s.bench.window.get();
+  EXPECT_TRUE(testing::Fits(window->minimumSizeHint())) << testing::Text(window->minimumSizeHint());
+  window->resize(testing::kScreen);
+  QApplication::processEvents();
+  const QStringList faults = testing::Unusable(window);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(' ').toStdString();
+  QDialog* log = s.Tile("sim8").logWindow();
+  s.Tile("sim8").ShowLog();
+  EXPECT_TRUE(testing::Fits(log->size())) << testing::Text(log->size());
 }
 
 TEST(Station, BackToTheSingleViewTheWindowConnectsAgain) {
