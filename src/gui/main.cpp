@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
       QStringLiteral("Start the simulated programmer (tarkonst8-sim) and connect to it."));
   const QCommandLineOption port(
       QStringLiteral("port"),
-      QStringLiteral("List this serial port too and connect to it at start-up."),
+      QStringLiteral("List this serial port too and connect to it at start-up; given more than "
+                     "once, open the station view with a tile for each."),
       QStringLiteral("PATH"));
   const QCommandLineOption project(QStringLiteral("project"),
                                    QStringLiteral("Open with this project file (.prj) loaded."),
