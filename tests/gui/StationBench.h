@@ -66,6 +66,13 @@ class StationBench {
     station().Tick();
   }
 
+  // Replies that take their time, so that a round is still under way between the ticks.
+  void SlowReplies() {
+    Faults slow;
+    slow.delayMs = 20;
+    for (auto& [label, sim] : sims) sim.link->Programmer().SetFaults(slow);
+  }
+
   // A few ticks: identifications answered, nothing under way.
   void Settle() {
     for (int i = 0; i < 5; ++i) Tick();

@@ -140,10 +140,7 @@ TEST(Station, NothingChangesTheJobDuringARound) {
   s.StationJob(false);
   const QString other = s.bench.WriteFile("other.bin", QByteArray(1024, '\x55'));
   const std::string file = s.bench.engine().controls().ObjectFilePath;
-  // Replies that take their time, so that the round is still under way between the ticks.
-  Faults slow;
-  slow.delayMs = 20;
-  for (auto& [label, sim] : s.sims) sim.link->Programmer().SetFaults(slow);
+  s.SlowReplies();
   s.bench.Click("AutoSpdBtn");
   ASSERT_TRUE(s.station().running());
   s.Tick();
@@ -298,9 +295,7 @@ TEST(Station, TheJournalNumbersEveryChipOfTheRound) {
 TEST(Station, ClosingDuringARoundStopsEveryTileFirst) {
   StationBench s(3);
   s.StationJob(false);
-  Faults slow;
-  slow.delayMs = 20;
-  for (auto& [label, sim] : s.sims) sim.link->Programmer().SetFaults(slow);
+  s.SlowReplies();
   s.bench.Click("AutoSpdBtn");
   s.Tick();
   ASSERT_TRUE(s.station().running());
