@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -138,6 +139,8 @@ TEST(Station, AFaultStaysInItsTileAndItsNumberGoesToTheNextChip) {
 TEST(Station, NothingChangesTheJobDuringARound) {
   StationBench s(3);
   s.StationJob(false);
+  const QString journal = s.bench.dir.filePath("line.db");
+  ASSERT_EQ(s.bench.WithFile(journal, [&] { s.bench.Trigger("ChooseJournal1"); }).size(), 1);
   const QString other = s.bench.WriteFile("other.bin", QByteArray(1024, '\x55'));
   const std::string file = s.bench.engine().controls().ObjectFilePath;
   s.SlowReplies();
@@ -161,6 +164,11 @@ TEST(Station, NothingChangesTheJobDuringARound) {
   EXPECT_FALSE(s.bench.Get("CheckBoxSN")->isEnabled());
   s.bench.Click("ChkBoxAuto");
   EXPECT_FALSE(s.bench.engine().controls().ChkBoxAuto);
+  // The journal the round's chips are recorded in stays.
+  s.bench.Trigger("StopJournal1");
+  EXPECT_EQ(s.bench.window->journal().path(), QFileInfo(journal).absoluteFilePath());
+  ASSERT_EQ(s.bench.boxes.size(), 1U);
+  s.bench.boxes.clear();
   // The view itself is the link's: it stays.
   EXPECT_FALSE(s.bench.Get<QAction>("StationView1")->isEnabled());
   s.bench.Get<QAction>("StationView1")->trigger();
@@ -172,6 +180,7 @@ TEST(Station, NothingChangesTheJobDuringARound) {
   }
   EXPECT_TRUE(s.bench.Get("DevButton")->isEnabled());
   EXPECT_TRUE(s.bench.Get<QAction>("StationView1")->isEnabled());
+  EXPECT_TRUE(s.bench.boxes.empty()) << s.bench.BoxTexts().join('\n').toStdString();
 }
 
 TEST(Station, OnlyTheAutomaticRunAndTheDownloadReachTheProgrammers) {

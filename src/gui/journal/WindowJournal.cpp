@@ -136,7 +136,9 @@ bool WindowJournal::OpenJournal(std::string& error) {
 }
 
 bool WindowJournal::RunUnderWay() const {
-  return m_attempt && m_attemptStarted && m_engine.job().OperationActive != 0;
+  // A station's round holds the window's job while its chips are recorded here.
+  return (m_attempt && m_attemptStarted && m_engine.job().OperationActive != 0) ||
+         m_engine.jobHeld();
 }
 
 bool WindowJournal::RefusedDuringRun() {
