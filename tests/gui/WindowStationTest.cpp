@@ -127,6 +127,13 @@ TEST(Station, AFaultStaysInItsTileAndItsNumberGoesToTheNextChip) {
   s.bench.Click("AutoSpdBtn");
   s.Run();
   EXPECT_EQ(s.Tile("sim3").failed(), 1);
+  // Its tile offers to connect again, which says why it cannot while the line is down.
+  auto* reconnect = s.Tile("sim3").findChild<QToolButton*>("TileReconnect");
+  ASSERT_TRUE(reconnect->isVisibleTo(&s.Tile("sim3")));
+  reconnect->click();
+  s.Settle();
+  EXPECT_EQ(s.Tile("sim3").state(), TileState::Lost);
+  EXPECT_TRUE(s.Tile("sim3").logLines().join('\n').contains("无法打开串口"));
   std::set<uint32_t> numbers;
   for (const char* label : {"sim1", "sim2", "sim4"}) {
     EXPECT_EQ(s.Tile(label).state(), TileState::Passed) << label;

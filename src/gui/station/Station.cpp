@@ -203,6 +203,7 @@ void Station::Begin(Kind kind, const std::vector<StationTile*>& tiles) {
   m_endedInRound = 0;
   m_roundPassed = 0;
   m_running = true;
+  for (StationTile* tile : m_tiles) tile->FollowRound(true);
   emit roundProgress({Operation::Program, 0, static_cast<int>(tiles.size()), false});
   // From here to the last tile's end the job is the round's.
   m_editor.HoldJob(true);
@@ -259,6 +260,7 @@ void Station::EndRound() {
         tr(">工位：下载完成 %1 台，失败 %2 台").arg(m_roundPassed).arg(failed).toStdString());
   }
   m_round.clear();
+  for (StationTile* tile : m_tiles) tile->FollowRound(false);
   // Last: whoever follows the job's hold sees the round's work done.
   m_editor.HoldJob(false);
   emit roundFinished();

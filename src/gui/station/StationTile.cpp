@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -58,6 +59,12 @@ StationTile::StationTile(StationPort port, std::unique_ptr<Link> link, QWidget* 
   m_logButton->setObjectName(QStringLiteral("TileLogButton"));
   m_logButton->setText(tr("日志..."));
   m_logButton->setToolTip(tr("这台编程器的日志"));
+  m_reconnect = new QToolButton(this);
+  m_reconnect->setObjectName(QStringLiteral("TileReconnect"));
+  m_reconnect->setText(tr("重新连接"));
+  m_reconnect->setToolTip(tr("编程器插回后再次连接"));
+  m_reconnect->setVisible(false);
+  connect(m_reconnect, &QToolButton::clicked, this, &StationTile::Connect);
 
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(6, 4, 6, 4);
@@ -68,7 +75,11 @@ StationTile::StationTile(StationPort port, std::unique_ptr<Link> link, QWidget* 
   layout->addWidget(m_progress, 2, 0, 1, 2);
   layout->addWidget(m_serialLabel, 3, 0, 1, 2);
   layout->addWidget(m_counts, 4, 0);
-  layout->addWidget(m_logButton, 4, 1, Qt::AlignRight);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(m_reconnect);
+  buttons->addWidget(m_logButton);
+  layout->addLayout(buttons, 4, 1);
   layout->setColumnStretch(0, 1);
 
   m_logDialog = new QDialog(this);
@@ -190,6 +201,13 @@ void StationTile::SetState(TileState state) {
   m_stateLabel->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; }")
                                   .arg(background.name(), ReadableOn(background, text).name()));
   m_stateLabel->setProperty("tileState", static_cast<int>(state));
+  m_reconnect->setVisible(state == TileState::Lost);
+  m_reconnect->setEnabled(!m_roundRunning);
+}
+
+void StationTile::FollowRound(bool running) {
+  m_roundRunning = running;
+  m_reconnect->setEnabled(!running);
 }
 
 void StationTile::ShowCounts() {
@@ -197,10 +215,13 @@ void StationTile::ShowCounts() {
 }
 
 void StationTile::Connect() {
+  if (m_roundRunning || m_engine.Busy()) return;
   m_identifyTicks = 0;
   SetState(TileState::Connecting);
   m_engine.SetPreferredPort(m_port.path);
   m_engine.FormShow();
+  // The port would not open (the reason is in the log): nothing will answer on it.
+  if (!m_link->IsOpen()) SetState(TileState::Lost);
 }
 
 bool StationTile::Present() const {

@@ -72,6 +72,8 @@ class StationTile : public QFrame {
   bool UnderWay() const { return m_underWay; }
   void Tick();
   void RequestStop();
+  // While a round runs no tile connects anew: the round's links stay as they are.
+  void FollowRound(bool running);
   // The tile's log, in a window of its own.
   void ShowLog();
   QDialog* logWindow() const { return m_logDialog; }
@@ -101,7 +103,8 @@ class StationTile : public QFrame {
   QLabel* m_serialLabel = nullptr;
   QLabel* m_counts = nullptr;
   QToolButton* m_logButton = nullptr;
-  QDialog* m_logDialog = nullptr;  // owned by the tile
+  QToolButton* m_reconnect = nullptr;  // shown while its programmer is lost
+  QDialog* m_logDialog = nullptr;      // owned by the tile
   QPlainTextEdit* m_log = nullptr;
   TileState m_state = TileState::Connecting;
   std::string m_programmer;
@@ -111,6 +114,7 @@ class StationTile : public QFrame {
   int m_identifyTicks = 0;
   bool m_underWay = false;
   bool m_chip = false;  // what is under way is a chip (not a download)
+  bool m_roundRunning = false;
   std::optional<int64_t> m_attempt;
   std::optional<OperationFinished> m_finished;
   ChipRecord m_record;

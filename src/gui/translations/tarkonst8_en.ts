@@ -1687,6 +1687,14 @@
         <source>&gt;编程器未应答。</source>
         <translation>&gt;The programmer did not answer.</translation>
     </message>
+    <message>
+        <source>重新连接</source>
+        <translation>Reconnect</translation>
+    </message>
+    <message>
+        <source>编程器插回后再次连接</source>
+        <translation>Connect again once the programmer is plugged back in</translation>
+    </message>
 </context>
 <context>
     <name>tarkon::TAboutForm</name>
