@@ -1,7 +1,7 @@
 #include "gui/station/Station.h"
 
-#include <QEvent>
 #include <QGridLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <algorithm>
 
@@ -17,6 +17,21 @@ namespace {
 // As many tiles side by side as the panel's width takes at this width each.
 constexpr int kTileWidth = 180;
 
+// The tiles' scroll area, which lays them out again when its width changes.
+class TilePanel : public QScrollArea {
+ public:
+  explicit TilePanel(std::function<void()> resized) : m_resized(std::move(resized)) {}
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    m_resized();
+  }
+
+ private:
+  std::function<void()> m_resized;
+};
+
 }  // namespace
 
 Station::Station(Engine& editor, WindowPresenter& presenter, WindowJournal& journal,
@@ -26,7 +41,10 @@ Station::Station(Engine& editor, WindowPresenter& presenter, WindowJournal& jour
       m_presenter(presenter),
       m_journal(journal),
       m_links(std::move(links)) {
-  m_panel = new QScrollArea();
+  // Told through a guard: the window may take the panel down after the station.
+  m_panel = new TilePanel([station = QPointer<Station>(this)] {
+    if (station) station->LayOutTiles();
+  });
   m_panel->setObjectName(QStringLiteral("StationPanel"));
   m_panel->setWidgetResizable(true);
   m_panel->setFrameShape(QFrame::NoFrame);
@@ -37,7 +55,6 @@ Station::Station(Engine& editor, WindowPresenter& presenter, WindowJournal& jour
   m_panel->setWidget(m_grid);
   // The tiles flow into the width there is: the panel scrolls down, never sideways.
   m_panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_panel->viewport()->installEventFilter(this);
 }
 
 Station::~Station() = default;
@@ -62,11 +79,6 @@ void Station::Close() {
   for (StationTile* tile : m_tiles) delete tile;  // closes its port
   m_tiles.clear();
   m_columns = 0;
-}
-
-bool Station::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_panel->viewport() && event->type() == QEvent::Resize) LayOutTiles();
-  return QObject::eventFilter(watched, event);
 }
 
 void Station::LayOutTiles() {

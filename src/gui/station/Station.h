@@ -84,7 +84,6 @@ class Station : public QObject {
   // Numbers for the round's chips from the station's own sequence (no journal).
   std::optional<std::vector<uint32_t>> TakeSerials(std::size_t count);
   void LayOutTiles();
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
   Engine& m_editor;
   WindowPresenter& m_presenter;
