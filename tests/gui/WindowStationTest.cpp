@@ -111,6 +111,9 @@ TEST(Station, AFaultStaysInItsTileAndItsNumberGoesToTheNextChip) {
   EXPECT_EQ(sim1Log.filter(">差异：地址 0x").size(), 1) << sim1Log.join('\n').toStdString();
   EXPECT_EQ(s.Tile("sim2").state(), TileState::Failed);
   EXPECT_EQ(s.Tile("sim2").finished()->resultCode, kResultWriteProtected);
+  // The line that ended it, at a glance.
+  EXPECT_EQ(s.Tile("sim2").findChild<QLabel*>("TileState")->toolTip(),
+            s.Tile("sim2").logLines().back());
   EXPECT_EQ(s.Tile("sim3").state(), TileState::Lost);
   EXPECT_EQ(s.Tile("sim3").stateText(), "断开");
   EXPECT_EQ(s.Tile("sim3").failed(), 1);

@@ -168,6 +168,7 @@ QStringList StationTile::logLines() const {
 void StationTile::AppendLog(std::string_view line) {
   const QString text = ToQString(line);
   m_log->appendPlainText(text);
+  m_lastLine = text;
   emit logLine(QStringLiteral("[%1] %2").arg(QString::fromStdString(m_port.label), text));
 }
 
@@ -279,6 +280,8 @@ void StationTile::FollowBusy(bool busy) {
     ShowCounts();
   }
   if (m_state != TileState::Lost) SetState(passed ? TileState::Passed : TileState::Failed);
+  // Why it failed, at a glance: the line that ended it.
+  m_stateLabel->setToolTip(passed ? QString() : m_lastLine);
   emit ended(this);
 }
 

@@ -109,6 +109,7 @@ class StationTile : public QFrame {
   TileState m_state = TileState::Connecting;
   std::string m_programmer;
   QString m_serial;
+  QString m_lastLine;  // of its log
   int m_passed = 0;
   int m_failed = 0;
   int m_identifyTicks = 0;
