@@ -21,6 +21,7 @@
 #include "core/link/ResultCodes.h"
 #include "gui/FitChecks.h"
 #include "gui/StationBench.h"
+#include "journal/PostgresTestServer.h"
 #include "journal/ProductionJournal.h"
 
 namespace tarkon {
@@ -370,6 +371,45 @@ TEST(Station, EightTilesFitA960By520Screen) {
   QDialog* log = s.Tile("sim8").logWindow();
   s.Tile("sim8").ShowLog();
   EXPECT_TRUE(testing::Fits(log->size())) << testing::Text(log->size());
+}
+
+// Two stations of a line on one server journal: every chip of both gets a number of its own.
+TEST(Station, TwoStationsOnAServerJournalNeverShareANumber) {
+  TARKON_NEED_POSTGRES();
+  pgtest::TestDatabase database;
+  ASSERT_EQ(database.error(), "");
+  std::string error;
+  ASSERT_TRUE(journal::Journal::Initialize(database.location(), error)) << error;
+  const QString location = QString::fromStdString(database.location());
+
+  StationBench first(3);
+  StationBench second(3);
+  for (StationBench* station : {&first, &second}) {
+    station->StationJob(true, "0x00000500");
+    station->bench.window->presenter().SetTextHook(
+        [&location](const QString&) { return std::optional<QString>(location); });
+    station->bench.Trigger("ChooseServerJournal1");
+    ASSERT_TRUE(station->bench.boxes.empty()) << station->bench.BoxTexts().join('\n').toStdString();
+  }
+  // Their rounds run side by side, each reserving its chips' numbers in one transaction.
+  first.bench.Click("AutoSpdBtn");
+  second.bench.Click("AutoSpdBtn");
+  while (first.station().running() || second.station().running()) {
+    first.Tick();
+    second.Tick();
+  }
+  std::set<uint32_t> inChips;
+  for (StationBench* station : {&first, &second}) {
+    for (const char* label : {"sim1", "sim2", "sim3"}) {
+      EXPECT_EQ(station->Tile(label).state(), TileState::Passed) << label;
+      inChips.insert(station->ChipSerial(label));
+    }
+  }
+  EXPECT_EQ(inChips, (std::set<uint32_t>{0x500, 0x501, 0x502, 0x503, 0x504, 0x505}));
+  auto journal = journal::Journal::OpenForReading(database.location(), error);
+  ASSERT_TRUE(journal) << error;
+  EXPECT_EQ(journal->Attempts(error).size(), 6U);
+  EXPECT_EQ(second.bench.Get<QLineEdit>("SNEdit")->text(), "0x00000506");
 }
 
 TEST(Station, BackToTheSingleViewTheWindowConnectsAgain) {
