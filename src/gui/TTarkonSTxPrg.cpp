@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +13,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -525,7 +529,32 @@ void TTarkonSTxPrg::About1Click() {
   m_aboutBox->exec();
 }
 
+bool TTarkonSTxPrg::WheelOverUnfocusedField(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this) return false;
+  QWidget* field = widget;
+  if (qobject_cast<QAbstractSpinBox*>(field->parentWidget()) != nullptr) {
+    field = field->parentWidget();  // the spin box's own text field
+  }
+  if (qobject_cast<QComboBox*>(field) == nullptr &&
+      qobject_cast<QAbstractSpinBox*>(field) == nullptr) {
+    return false;
+  }
+  if (field->hasFocus()) return false;
+  for (QWidget* parent = field->parentWidget(); parent != nullptr;
+       parent = parent->parentWidget()) {
+    if (auto* area = qobject_cast<QScrollArea*>(parent)) {
+      QCoreApplication::sendEvent(area->verticalScrollBar(), event);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TTarkonSTxPrg::eventFilter(QObject* watched, QEvent* event) {
+  // A wheel turned to scroll a column must not change the port, the voltage or a time on the
+  // way: over a field not clicked into, it scrolls the column.
+  if (event->type() == QEvent::Wheel && WheelOverUnfocusedField(watched, event)) return true;
   const bool press = event->type() == QEvent::KeyPress;
   if (event->type() == QEvent::KeyRelease && m_keyHoldingBoxes != 0) {
     const auto* key = static_cast<QKeyEvent*>(event);

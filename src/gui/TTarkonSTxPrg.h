@@ -129,6 +129,9 @@ class TTarkonSTxPrg : public QMainWindow {
   // Space or Enter typed in the window: the automatic run, then the key for the control in
   // focus. True when the key is used up (the run it started refuses the change it would make).
   bool RunKeyPressed(QWidget& target, const QKeyEvent& key);
+  // A wheel over a list or spin box the user has not clicked into, inside a scroll area: it
+  // scrolls the area instead (true then: the field does not see it).
+  bool WheelOverUnfocusedField(QObject* watched, QEvent* event);
   // The boxes the run's start asked for, once the key that asked is up again.
   void ShowBoxesAfterKey();
   // Closing while an operation owns the job: true when nothing runs any more and the window
