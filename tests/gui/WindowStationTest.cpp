@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QToolButton>
 #include <algorithm>
@@ -109,7 +110,13 @@ TEST(Station, AFaultStaysInItsTileAndItsNumberGoesToTheNextChip) {
   EXPECT_EQ(s.Tile("sim1").state(), TileState::Failed);
   EXPECT_EQ(s.Tile("sim1").finished()->resultCode, kResultDataDiffer);
   const QStringList sim1Log = s.Tile("sim1").logLines();
-  EXPECT_EQ(sim1Log.filter(">差异：地址 0x").size(), 1) << sim1Log.join('\n').toStdString();
+  const QStringList differences = sim1Log.filter(">差异：地址 0x");
+  ASSERT_EQ(differences.size(), 1) << sim1Log.join('\n').toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^>差异：地址 0x[0-9A-F]{8}，文件 0x[0-9A-F]{2}，"
+                                                "芯片 0x[0-9A-F]{2}$"))
+                  .match(differences[0])
+                  .hasMatch())
+      << differences[0].toStdString();
   EXPECT_EQ(s.Tile("sim2").state(), TileState::Failed);
   EXPECT_EQ(s.Tile("sim2").finished()->resultCode, kResultWriteProtected);
   // The line that ended it, at a glance.
@@ -278,8 +285,12 @@ TEST(Station, TheJournalNumbersEveryChipOfTheRound) {
   Faults hangUp;
   hangUp.hangUpAfter = 2;
   s.Programmer("sim2").SetFaults(hangUp);
+  Faults weak;
+  weak.weakFlashBytes = 1;
+  s.Programmer("sim1").SetFaults(weak);
   s.bench.Click("AutoSpdBtn");
   s.Run();
+  s.Programmer("sim1").SetFaults({});
   s.bench.Click("AutoSpdBtn");
   s.Run();
   EXPECT_TRUE(s.bench.boxes.empty()) << s.bench.BoxTexts().join('\n').toStdString();
@@ -296,9 +307,16 @@ TEST(Station, TheJournalNumbersEveryChipOfTheRound) {
     EXPECT_TRUE(numbers.insert(*row.serial).second) << *row.serial;
     if (row.result == journal::ChipResult::Passed) ++passedBy[row.job.port];
   }
+  // The failed verification's row says where and what it saw.
+  EXPECT_EQ(rows[0].job.port, "/dev/sim1");
+  EXPECT_EQ(rows[0].result, journal::ChipResult::Failed);
+  EXPECT_EQ(rows[0].resultCode, kResultDataDiffer);
+  EXPECT_TRUE(rows[0].verifyAddress.has_value());
+  EXPECT_FALSE(rows[0].verifyDifferences.empty());
+  EXPECT_EQ(rows[1].result, journal::ChipResult::LineDropped);
   EXPECT_EQ(*numbers.begin(), 0x2000U);
   EXPECT_EQ(*numbers.rbegin(), 0x2004U);
-  EXPECT_EQ(passedBy["/dev/sim1"], 2);
+  EXPECT_EQ(passedBy["/dev/sim1"], 1);
   EXPECT_EQ(passedBy["/dev/sim3"], 2);
   EXPECT_EQ(passedBy.count("/dev/sim2"), 0U);
   // The chip in each socket holds the number its row names; the field shows the journal's next.
@@ -307,7 +325,7 @@ TEST(Station, TheJournalNumbersEveryChipOfTheRound) {
   ASSERT_NE(last, rows.rend());
   EXPECT_EQ(*last->serial, s.ChipSerial("sim3"));
   EXPECT_EQ(s.bench.Get<QLineEdit>("SNEdit")->text(), "0x00002005");
-  EXPECT_EQ(s.bench.Get<QLabel>("JournalCountLabel")->text(), "日志合格数：4");
+  EXPECT_EQ(s.bench.Get<QLabel>("JournalCountLabel")->text(), "日志合格数：3");
 }
 
 // Closing during a round asks first; "Stop and exit" ends every tile's chip after the request

@@ -117,20 +117,18 @@ StationTile::StationTile(StationPort port, std::unique_ptr<Link> link, QWidget* 
   connect(&m_events, &EngineSignals::chipIdRead, this, [this](const ChipIdRead& event) {
     if (m_underWay) m_record.TakeChipId(event);
   });
-  connect(&m_events, &EngineSignals::dataDifference, this, [this](const DataDifference& event) {
-    if (m_underWay) m_record.differences.push_back(event);
-  });
-  // No box asks about a difference here: the tile's log lists what the verification saw.
+  // No box asks about a difference here: the tile's log lists what the verification saw, and
+  // the chip's row in the journal all of it, not only the first difference a box would show.
   connect(&m_events, &EngineSignals::differencesSeen, this, [this](const DifferencesSeen& event) {
+    const auto hex = [](uint32_t value, int digits) {
+      return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+    };
     for (const DataDifference& d : event.differences) {
       AppendLog(tr(">差异：地址 0x%1，文件 0x%2，芯片 0x%3")
-                    .arg(d.address, 8, 16, QLatin1Char('0'))
-                    .arg(d.expected, 2, 16, QLatin1Char('0'))
-                    .arg(d.found, 2, 16, QLatin1Char('0'))
-                    .toUpper()
-                    .replace(QLatin1String("0X"), QLatin1String("0x"))
+                    .arg(hex(d.address, 8), hex(d.expected, 2), hex(d.found, 2))
                     .toStdString());
     }
+    if (m_underWay) m_record.differences.assign(event.differences.begin(), event.differences.end());
   });
   connect(&m_events, &EngineSignals::busyChanged, this, &StationTile::FollowBusy);
   SetState(TileState::Connecting);
