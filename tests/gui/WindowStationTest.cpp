@@ -4,6 +4,7 @@
 // the download reach the programmers.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
 #include <map>
@@ -24,6 +26,8 @@
 #include "gui/StationBench.h"
 #include "journal/PostgresTestServer.h"
 #include "journal/ProductionJournal.h"
+#include "transport/SerialLink.h"
+#include "transport/SimulatorProcess.h"
 
 namespace tarkon {
 namespace {
@@ -428,6 +432,58 @@ TEST(Station, TwoStationsOnAServerJournalNeverShareANumber) {
   ASSERT_TRUE(journal) << error;
   EXPECT_EQ(journal->Attempts(error).size(), 6U);
   EXPECT_EQ(second.bench.Get<QLineEdit>("SNEdit")->text(), "0x00000506");
+}
+
+// The station as the program builds it: a serial port for each tile, each a simulated programmer
+// of its own on a pseudo-terminal, the window's event loop and Timer1 running for real.
+TEST(Station, ARoundOverRealSerialPortsToSimulatorProcesses) {
+  // Found on PATH, as an installation finds it.
+  const QString folder = QFileInfo(QStringLiteral(TARKON_SIM_PROGRAM)).absolutePath();
+  qputenv("PATH", (folder + QLatin1Char(':') + qEnvironmentVariable("PATH")).toLocal8Bit());
+  std::vector<std::unique_ptr<SimulatorProcess>> simulators;
+  WindowOptions options;
+  QTemporaryDir dir;
+  options.settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+  for (int i = 1; i <= 2; ++i) {
+    std::string error;
+    auto& simulator = simulators.emplace_back(std::make_unique<SimulatorProcess>());
+    ASSERT_TRUE(simulator->Start({}, error)) << error;
+    options.stationPorts.push_back({"sim" + std::to_string(i), simulator->portPath()});
+  }
+  options.stationAtStart = true;
+  SerialLink link;
+  link.SetDiscoveryEnabled(false);
+  TTarkonSTxPrg window(link, options);
+  window.presenter().SetBoxHook([](BoxKind, const QString& text) {
+    ADD_FAILURE() << text.toStdString();
+    return true;
+  });
+  window.show();
+  window.FormShow();
+  ASSERT_TRUE(window.stationView());
+  const auto tiles = window.station().tiles();
+  ASSERT_EQ(tiles.size(), 2U);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return std::all_of(tiles.begin(), tiles.end(),
+                           [](StationTile* t) { return t->state() == TileState::Waiting; });
+      },
+      10000));
+
+  Engine& engine = window.engine();
+  engine.SelectFamily(true);
+  ASSERT_TRUE(engine.ChooseChip("STM8S103F3"));
+  for (uint32_t i = 0; i < 0x2000; ++i)
+    engine.job().MainImage[0x8000 + i] = static_cast<uint8_t>(i * 7);
+  engine.job().ObjectLoaded = 1;
+  window.findChild<QAbstractButton*>(QStringLiteral("AutoSpdBtn"))->click();
+  ASSERT_TRUE(window.station().running());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.station().running(); }, 30000));
+  for (StationTile* tile : tiles) {
+    EXPECT_EQ(tile->state(), TileState::Passed) << tile->port().label;
+    EXPECT_EQ(tile->passed(), 1);
+  }
+  window.close();
 }
 
 TEST(Station, BackToTheSingleViewTheWindowConnectsAgain) {
