@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
@@ -18,6 +19,8 @@
 
 #include "gui/Contrast.h"
 #include "gui/DarkPalette.h"
+#include "gui/ProgressGauge.h"
+#include "gui/StationBench.h"
 #include "gui/WindowBench.h"
 #include "gui/views/HexViewModel.h"
 
@@ -229,6 +232,88 @@ TEST(PaletteContrast, EveryTextAndMarkReadsInALightAndADarkPaletteAndAfterASwitc
     application.Use(then.palette);
     SCOPED_TRACE(std::string("built in the ") + first.name + " palette, then " + then.name);
     ExpectReadable(bench, then);
+  }
+}
+
+bool IsRed(const QColor& colour) {
+  return HasMeaning(colour, Meaning::Red);
+}
+
+bool IsBlue(const QColor& colour) {
+  const int hue = colour.toHsv().hsvHue();
+  return hue >= 200 && hue <= 240;
+}
+
+// A gauge's percentage on its bar, and the bar against the empty groove; a station tile's state
+// in words on its colour. Blue, red and green keep their meaning.
+TEST(PaletteContrast, GaugesAndStationTilesReadInALightAndADarkPalette) {
+  ApplicationLook application;
+  const Look light{"light", QApplication::style()->standardPalette(), false};
+  const Look dark{"dark", testing::DarkPalette(), true};
+  for (const Look& look : {light, dark}) {
+    SCOPED_TRACE(look.name);
+    application.Use(look.palette);
+    QProgressBar gauge;
+    gauge.resize(300, 24);
+    gauge.show();
+    for (const bool failed : {false, true}) {
+      SCOPED_TRACE(failed ? "failed" : "going well");
+      ShowOperationProgress(gauge, {Operation::Program, 60, 100, failed});
+      QApplication::processEvents();
+      const QImage shot = gauge.grab().toImage();
+      const Painted text = TextIn(shot, QRect(0, 0, 60, gauge.height()));
+      EXPECT_GE(text.ratio(), kTextContrast)
+          << text.over.name().toStdString() << " on " << text.under.name().toStdString();
+      const int y = shot.height() / 2;
+      const QColor bar = shot.pixelColor(shot.width() * 4 / 10, y);
+      const QColor groove = shot.pixelColor(shot.width() * 9 / 10, y);
+      EXPECT_GE(ContrastRatio(bar, groove), kMarkContrast)
+          << bar.name().toStdString() << " beside " << groove.name().toStdString();
+      EXPECT_TRUE(failed ? IsRed(bar) : IsBlue(bar)) << bar.name().toStdString();
+    }
+
+    // A round under way on one tile while the others passed, failed and lost their programmer.
+    testing::StationBench s(4);
+    s.StationJob(false);
+    Faults refusing;
+    refusing.resultCode = 16;
+    s.Programmer("sim2").SetFaults(refusing);
+    Faults hangUp;
+    hangUp.hangUpAfter = 2;
+    s.Programmer("sim3").SetFaults(hangUp);
+    Faults slow;
+    slow.delayMs = 200;
+    s.Programmer("sim4").SetFaults(slow);
+    s.bench.Click("AutoSpdBtn");
+    for (int i = 0; i < 100 && s.Tile("sim3").state() != TileState::Lost; ++i) s.Tick();
+    const std::pair<const char*, TileState> states[] = {{"sim1", TileState::Passed},
+                                                        {"sim2", TileState::Failed},
+                                                        {"sim3", TileState::Lost},
+                                                        {"sim4", TileState::Programming}};
+    // In the palette the tiles were made in, then in the other one set while they stand.
+    for (const Look& now : {look, look.dark ? light : dark}) {
+      SCOPED_TRACE(std::string("now ") + now.name);
+      application.Use(now.palette);
+      for (const auto& [label, state] : states) {
+        SCOPED_TRACE(label);
+        ASSERT_EQ(s.Tile(label).state(), state);
+        auto* badge = s.Tile(label).findChild<QWidget*>(QStringLiteral("TileState"));
+        const QImage shot = badge->grab().toImage();
+        const Painted words = TextIn(shot, badge->rect());
+        EXPECT_GE(words.ratio(), kTextContrast)
+            << words.over.name().toStdString() << " on " << words.under.name().toStdString();
+        const int hue = words.under.toHsv().hsvHue();
+        const bool meant = state == TileState::Passed        ? hue >= 90 && hue <= 160
+                           : state == TileState::Failed      ? IsRed(words.under)
+                           : state == TileState::Programming ? IsBlue(words.under)
+                                                             : true;
+        EXPECT_TRUE(meant) << words.under.name().toStdString();
+        // Blended into the palette shown now: dark under a dark palette.
+        EXPECT_EQ(RelativeLuminance(words.under) < 0.2, now.dark)
+            << words.under.name().toStdString();
+      }
+    }
+    s.Run();
   }
 }
 

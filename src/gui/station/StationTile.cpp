@@ -1,6 +1,7 @@
 #include "gui/station/StationTile.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -202,6 +203,13 @@ void StationTile::SetState(TileState state) {
   m_stateLabel->setProperty("tileState", static_cast<int>(state));
   m_reconnect->setVisible(state == TileState::Lost);
   m_reconnect->setEnabled(!m_roundRunning);
+}
+
+void StationTile::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  // The state's colour is blended into the palette: a new palette (a desktop's theme) gets it
+  // blended anew.
+  if (event->type() == QEvent::PaletteChange) SetState(m_state);
 }
 
 void StationTile::FollowRound(bool running) {

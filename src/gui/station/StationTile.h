@@ -84,6 +84,9 @@ class StationTile : public QFrame {
   // A line of its log, with its port in front, for the window's log.
   void logLine(const QString& line);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void AppendLog(std::string_view line);
   void SetState(TileState state);
