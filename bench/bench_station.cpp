@@ -237,24 +237,6 @@ std::optional<double> LineMs(const std::string& said) {
   return std::strtod(said.c_str() + at + 10, nullptr);
 }
 
-const char* StateName(TileState state) {
-  switch (state) {
-    case TileState::Connecting:
-      return "connecting";
-    case TileState::Waiting:
-      return "waiting";
-    case TileState::Programming:
-      return "programming";
-    case TileState::Passed:
-      return "passed";
-    case TileState::Failed:
-      return "failed";
-    case TileState::Lost:
-      return "lost";
-  }
-  return "?";
-}
-
 // N simulators, the window in the station view on them, R rounds.
 std::optional<RunFigures> Run(int ports, int rounds, const QString& image, std::string& error) {
   RunFigures figures;
@@ -304,7 +286,7 @@ std::optional<RunFigures> Run(int ports, int rounds, const QString& image, std::
     if (!WaitFor(allWaiting, kIdentifyLimitMs)) {
       error = "not every programmer identified itself:";
       for (StationTile* tile : station.tiles()) {
-        error += " " + tile->port().label + "=" + StateName(tile->state());
+        error += " " + tile->port().label + "=" + tile->stateText().toStdString();
       }
       return std::nullopt;
     }
@@ -345,7 +327,7 @@ std::optional<RunFigures> Run(int ports, int rounds, const QString& image, std::
       for (StationTile* tile : station.tiles()) {
         if (tile->state() != TileState::Passed) {
           figures.notes.push_back("round " + std::to_string(round + 1) + ": " + tile->port().label +
-                                  " " + StateName(tile->state()));
+                                  " " + tile->stateText().toStdString());
         }
       }
     }

@@ -275,15 +275,9 @@ TEST(PaletteContrast, GaugesAndStationTilesReadInALightAndADarkPalette) {
     // A round under way on one tile while the others passed, failed and lost their programmer.
     testing::StationBench s(4);
     s.StationJob(false);
-    Faults refusing;
-    refusing.resultCode = 16;
-    s.Programmer("sim2").SetFaults(refusing);
-    Faults hangUp;
-    hangUp.hangUpAfter = 2;
-    s.Programmer("sim3").SetFaults(hangUp);
-    Faults slow;
-    slow.delayMs = 200;
-    s.Programmer("sim4").SetFaults(slow);
+    s.Refusing("sim2", 16);
+    s.HangUpAfter("sim3", 2);
+    s.Slow("sim4", 200);
     s.bench.Click("AutoSpdBtn");
     for (int i = 0; i < 100 && s.Tile("sim3").state() != TileState::Lost; ++i) s.Tick();
     const std::pair<const char*, TileState> states[] = {{"sim1", TileState::Passed},

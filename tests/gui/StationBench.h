@@ -66,11 +66,30 @@ class StationBench {
     station().Tick();
   }
 
+  // The faults of one programmer, from the next request on.
+  void WeakFlash(const char* label, uint32_t bytes) {
+    Faults faults;
+    faults.weakFlashBytes = bytes;  // its verification finds them
+    Programmer(label).SetFaults(faults);
+  }
+  void Refusing(const char* label, uint8_t resultCode) {
+    Faults faults;
+    faults.resultCode = resultCode;
+    Programmer(label).SetFaults(faults);
+  }
+  void HangUpAfter(const char* label, uint32_t replies) {
+    Faults faults;
+    faults.hangUpAfter = replies;
+    Programmer(label).SetFaults(faults);
+  }
+  void Slow(const char* label, uint32_t delayMs) {
+    Faults faults;
+    faults.delayMs = delayMs;
+    Programmer(label).SetFaults(faults);
+  }
   // Replies that take their time, so that a round is still under way between the ticks.
   void SlowReplies() {
-    Faults slow;
-    slow.delayMs = 20;
-    for (auto& [label, sim] : sims) sim.link->Programmer().SetFaults(slow);
+    for (auto& [label, sim] : sims) Slow(label.c_str(), 20);
   }
 
   // A few ticks: identifications answered, nothing under way.

@@ -97,15 +97,9 @@ TEST(Station, ARoundProgramsAndVerifiesEveryProgrammerWithNumbersOfTheirOwn) {
 TEST(Station, AFaultStaysInItsTileAndItsNumberGoesToTheNextChip) {
   StationBench s(4);
   s.StationJob(true);
-  Faults weak;
-  weak.weakFlashBytes = 3;
-  s.Programmer("sim1").SetFaults(weak);
-  Faults refusing;
-  refusing.resultCode = kResultWriteProtected;
-  s.Programmer("sim2").SetFaults(refusing);
-  Faults hangUp;
-  hangUp.hangUpAfter = 2;
-  s.Programmer("sim3").SetFaults(hangUp);
+  s.WeakFlash("sim1", 3);
+  s.Refusing("sim2", kResultWriteProtected);
+  s.HangUpAfter("sim3", 2);
 
   s.bench.Click("AutoSpdBtn");
   s.Run();
@@ -286,12 +280,8 @@ TEST(Station, TheJournalNumbersEveryChipOfTheRound) {
   s.StationJob(true, "0x00002000");
   const QString path = s.bench.dir.filePath("station.db");
   ASSERT_EQ(s.bench.WithFile(path, [&] { s.bench.Trigger("ChooseJournal1"); }).size(), 1);
-  Faults hangUp;
-  hangUp.hangUpAfter = 2;
-  s.Programmer("sim2").SetFaults(hangUp);
-  Faults weak;
-  weak.weakFlashBytes = 1;
-  s.Programmer("sim1").SetFaults(weak);
+  s.HangUpAfter("sim2", 2);
+  s.WeakFlash("sim1", 1);
   s.bench.Click("AutoSpdBtn");
   s.Run();
   s.Programmer("sim1").SetFaults({});
@@ -362,9 +352,7 @@ TEST(Station, ClosingDuringARoundStopsEveryTileFirst) {
 TEST(Station, EachTilesLogIsOneClickAway) {
   StationBench s(2);
   s.StationJob(false);
-  Faults weak;
-  weak.weakFlashBytes = 1;
-  s.Programmer("sim2").SetFaults(weak);
+  s.WeakFlash("sim2", 1);
   s.bench.Click("AutoSpdBtn");
   s.Run();
   StationTile& tile = s.Tile("sim2");

@@ -12,17 +12,22 @@
 
 namespace tarkon {
 
-bool Engine::CommandPreconditions(Needs needs) {
+bool Engine::JobReady(bool needsData) {
   if (!m_job.ChipSelected) {
     m_presenter.ShowInformation(Tr("请选择并确认芯片型号！"));
     return false;
   }
-  if (needs == Needs::ChipAndData && !m_job.ObjectLoaded) {
+  if (needsData && !m_job.ObjectLoaded) {
     m_presenter.ShowInformation(Tr("请加载目标文件！"));
     return false;
   }
+  return true;
+}
+
+bool Engine::CommandPreconditions(Needs needs) {
+  if (!JobReady(needs == Needs::ChipAndData)) return false;
   if (!m_job.DeviceConnected) {
-    m_presenter.ShowInformation(Tr("请连接好设备！"));
+    m_presenter.ShowInformation(Tr(kConnectProgrammer));
     return false;
   }
   // An operation owns the job until its end (its questions included); none starts beside it.

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -49,6 +50,10 @@ namespace tarkon {
 
 // Why a command that would change the job, the chip or the link does nothing during a run.
 inline constexpr const char* kBusyRefusal = "操作进行中：结束前不能更改任务、芯片或连接。";
+// Why an operation does not start: no programmer to send it to.
+inline constexpr const char* kConnectProgrammer = "请连接好设备！";
+// The level-2 question was answered no.
+inline constexpr const char* kNothingSent = ">已取消：没有向编程器发送任何数据。";
 
 class Engine {
  public:
@@ -119,6 +124,11 @@ class Engine {
   // The question an operation that writes the job's option bytes asks first, when they set read
   // protection level 2 and no consent was given for them; empty when none is needed.
   std::string PermanentLockQuestion() const;
+  // For a front end that asks the level-2 question itself, answered before ask returns (a
+  // station, once before its round): asks only when the option bytes need it, the engine paused
+  // meanwhile. True when nothing needed asking or the answer was yes (the consent is then
+  // given); false after the log says nothing was sent.
+  bool ConfirmPermanentLock(const std::function<bool(const std::string& question)>& ask);
   // Counts chips passed elsewhere for this job (a station's programmers) in the online counter.
   void SetOnlineCount(int32_t count);
   // Closes the link and forgets the connection: the port goes to someone else (a station).
@@ -149,6 +159,9 @@ class Engine {
   void CheckBoxSNClick();
   void SNOrderChkClick();
   void ChkBoxSNDPClick();
+  // A chip is chosen and, when needsData, an object file loaded; otherwise a box says which is
+  // missing. What every operation checks of the job before the programmer.
+  bool JobReady(bool needsData);
   // Copies the settings controls into the job. False (after showing why) when a field holds no
   // integer: the command stops before anything is sent.
   bool CollectSettings();

@@ -65,6 +65,22 @@ std::string Engine::PermanentLockQuestion() const {
                 m_controls.MCUNameEdit.c_str());
 }
 
+bool Engine::ConfirmPermanentLock(const std::function<bool(const std::string& question)>& ask) {
+  const std::string question = PermanentLockQuestion();
+  if (question.empty()) return true;
+  bool yes = false;
+  {
+    const QuestionHold hold(*this);
+    yes = ask(question);
+  }
+  if (!yes) {
+    m_presenter.AppendLog(Tr(kNothingSent));
+    return false;
+  }
+  GrantPermanentLockConsent();
+  return true;
+}
+
 void Engine::HoldJob(bool held) {
   m_jobHeld = held;
   NoteBusy();

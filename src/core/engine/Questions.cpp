@@ -55,7 +55,7 @@ void Engine::ContinueAfterAnswer(Question question, bool yes) {
         ContinueLaunch();
       } else {
         m_launch = nullptr;
-        m_presenter.AppendLog(Tr(">已取消：没有向编程器发送任何数据。"));
+        m_presenter.AppendLog(Tr(kNothingSent));
         NoteBusy();
       }
       break;

@@ -15,15 +15,16 @@ void ChipRecord::TakeChipId(const ChipIdRead& event) {
   chipUid = journal::ChipUidText(event.uid);
 }
 
-journal::ChipResult ChipRecord::ResultOf(const OperationFinished& finished) const {
-  if (lineDropped) return journal::ChipResult::LineDropped;
-  switch (finished.outcome) {
+journal::ChipEnd ChipRecord::EndAfter(const std::optional<OperationFinished>& finished) const {
+  if (!finished) return End(journal::ChipResult::Failed, 0);
+  if (lineDropped) return End(journal::ChipResult::LineDropped, 0);
+  switch (finished->outcome) {
     case OperationOutcome::Succeeded:
-      return journal::ChipResult::Passed;
+      return End(journal::ChipResult::Passed, 0);
     case OperationOutcome::TimedOut:
-      return journal::ChipResult::TimedOut;
+      return End(journal::ChipResult::TimedOut, 0);
     default:
-      return journal::ChipResult::Failed;
+      return End(journal::ChipResult::Failed, finished->resultCode);
   }
 }
 

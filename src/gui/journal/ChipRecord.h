@@ -22,9 +22,9 @@ struct ChipRecord {
 
   void TakeImage(const ChipImageReady& event);
   void TakeChipId(const ChipIdRead& event);
-  // How the chip's automatic run ended, as the journal records it.
-  journal::ChipResult ResultOf(const OperationFinished& finished) const;
   journal::ChipEnd End(journal::ChipResult result, int resultCode) const;
+  // The chip's end after its automatic run finished so (none: it never started, a failure).
+  journal::ChipEnd EndAfter(const std::optional<OperationFinished>& finished) const;
 };
 
 }  // namespace tarkon

@@ -213,19 +213,16 @@ bool WindowJournal::SettleSequence(std::string& error) {
 
 bool WindowJournal::AutomaticRunStarting() {
   if (m_path.isEmpty()) return true;
-  // A number reserved for a run that then did not start goes to no chip.
-  if (m_attempt) FinishAttempt(journal::ChipResult::Failed, 0);
   Controls& controls = m_engine.controls();
   const bool numbered = controls.ChkBoxPCSN && controls.CheckBoxSN;
   std::string error;
   std::optional<journal::Journal::Started> started;
-  if ((m_journal || OpenJournal(error)) && (!numbered || SettleSequence(error))) {
+  if (ReadyToEnter(numbered, error)) {
     started = m_journal->BeginChip(StartOf(m_engine.job().PortName, m_programmer), numbered, error);
   }
   if (!started) {
-    // Opened afresh for the next run: a server that is back is used again.
-    m_journal.reset();
-    Report(tr("%1 The automatic run stops before this chip.").arg(QString::fromStdString(error)));
+    EntryFailed(
+        tr("%1 The automatic run stops before this chip.").arg(QString::fromStdString(error)));
     return false;
   }
   m_attempt = started->id;
@@ -255,24 +252,29 @@ journal::ChipStart WindowJournal::StartOf(const std::string& port,
 std::optional<std::vector<journal::Journal::Started>> WindowJournal::BeginRound(
     const std::vector<RoundChip>& chips, bool numbered) {
   if (m_path.isEmpty()) return std::nullopt;
-  // A number reserved for a single run that then did not start goes to no chip.
-  if (m_attempt) FinishAttempt(journal::ChipResult::Failed, 0);
   std::string error;
   std::optional<std::vector<journal::Journal::Started>> started;
-  if ((m_journal || OpenJournal(error)) && (!numbered || SettleSequence(error))) {
+  if (ReadyToEnter(numbered, error)) {
     std::vector<journal::ChipStart> starts;
     for (const RoundChip& chip : chips) starts.push_back(StartOf(chip.port, chip.programmer));
     started = m_journal->BeginChips(starts, numbered, error);
   }
   if (!started) {
-    m_journal.reset();
-    Report(tr("%1 The round stops before its chips.").arg(QString::fromStdString(error)));
+    EntryFailed(tr("%1 The round stops before its chips.").arg(QString::fromStdString(error)));
   }
   return started;
 }
 
-void WindowJournal::FinishRoundChip(int64_t id, const journal::ChipEnd& end) {
-  RecordEnd(id, end);
+bool WindowJournal::ReadyToEnter(bool numbered, std::string& error) {
+  // A number reserved for a run that then did not start goes to no chip.
+  if (m_attempt) FinishAttempt(journal::ChipResult::Failed, 0);
+  return (m_journal || OpenJournal(error)) && (!numbered || SettleSequence(error));
+}
+
+void WindowJournal::EntryFailed(const QString& text) {
+  // Opened afresh for the next run: a server that is back is used again.
+  m_journal.reset();
+  Report(text);
 }
 
 std::optional<uint32_t> WindowJournal::NextSerial() {
@@ -298,18 +300,21 @@ void WindowJournal::ChipImageReady(const tarkon::ChipImageReady& event) {
 
 void WindowJournal::OperationFinished(const tarkon::OperationFinished& event) {
   if (!m_attempt || !m_attemptStarted) return;
-  const journal::ChipResult result = m_record.ResultOf(event);
-  FinishAttempt(result, result == journal::ChipResult::Failed ? event.resultCode : 0);
+  FinishAttempt(m_record.EndAfter(event));
 }
 
 void WindowJournal::FinishAttempt(journal::ChipResult result, int resultCode) {
+  FinishAttempt(m_record.End(result, resultCode));
+}
+
+void WindowJournal::FinishAttempt(const journal::ChipEnd& end) {
   const int64_t id = *m_attempt;
   m_attempt.reset();
   m_attemptStarted = false;
-  RecordEnd(id, m_record.End(result, resultCode));
+  FinishChip(id, end);
 }
 
-void WindowJournal::RecordEnd(int64_t id, const journal::ChipEnd& end) {
+void WindowJournal::FinishChip(int64_t id, const journal::ChipEnd& end) {
   std::string error;
   if (m_journal && m_journal->FinishChip(id, end, error)) {
     ShowCount();

@@ -61,8 +61,9 @@ class WindowJournal : public QObject {
   };
   std::optional<std::vector<journal::Journal::Started>> BeginRound(
       const std::vector<RoundChip>& chips, bool numbered);
-  // One chip of a station's round has ended (its row, and the count beside the counter).
-  void FinishRoundChip(int64_t id, const journal::ChipEnd& end);
+  // A chip has ended (its row, and the count beside the counter); a journal that cannot take it
+  // stops the next run. A station's round records each of its chips here.
+  void FinishChip(int64_t id, const journal::ChipEnd& end);
   // The number the journal hands out next, once its sequence is seeded.
   std::optional<uint32_t> NextSerial();
 
@@ -80,11 +81,14 @@ class WindowJournal : public QObject {
   void Report(const QString& text);
   bool OpenJournal(std::string& error);
   bool SettleSequence(std::string& error);
+  // Before chips are entered: the journal open, its sequence settled when numbered.
+  bool ReadyToEnter(bool numbered, std::string& error);
+  // The chips could not be entered: the text says why and what stops.
+  void EntryFailed(const QString& text);
   // What a chip's row starts with: the job as the window's engine holds it, on that port.
   journal::ChipStart StartOf(const std::string& port, const std::string& programmer) const;
   void FinishAttempt(journal::ChipResult result, int resultCode = 0);
-  // Records a chip's end; a journal that cannot take it stops the next run.
-  void RecordEnd(int64_t id, const journal::ChipEnd& end);
+  void FinishAttempt(const journal::ChipEnd& end);
   bool RunUnderWay() const;
   void ShowCount();
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "core/base/ControlNames.h"
-#include "core/base/Numbers.h"
 #include "core/engine/Engine.h"
 #include "gui/WindowPresenter.h"
 #include "gui/journal/WindowJournal.h"
@@ -116,47 +115,26 @@ std::vector<StationTile*> Station::PresentTiles() const {
 }
 
 bool Station::ReadyForRound() {
-  const JobState& job = m_editor.job();
-  if (!job.ChipSelected) {
-    m_presenter.ShowInformation(m_editor.Tr("请选择并确认芯片型号！"));
-    return false;
-  }
-  if (!job.ObjectLoaded) {
-    m_presenter.ShowInformation(m_editor.Tr("请加载目标文件！"));
-    return false;
-  }
+  if (!m_editor.JobReady(true)) return false;
   if (PresentTiles().empty()) {
-    m_presenter.ShowInformation(m_editor.Tr("请连接好设备！"));
+    m_presenter.ShowInformation(m_editor.Tr(kConnectProgrammer));
     return false;
   }
   // Settings that hold no number stop the round once, before any tile is asked.
   if (!m_editor.CollectSettings()) return false;
   // Consent belongs to the option bytes: asked once for them, before anything is sent, and
   // every tile's copy of the job carries it.
-  const std::string question = m_editor.PermanentLockQuestion();
-  if (question.empty()) return true;
-  bool yes = false;
-  {
-    const Engine::QuestionHold hold(m_editor);
-    yes = m_presenter.Box(BoxKind::OkCancel, ToQString(question));
-  }
-  if (!yes) {
-    m_presenter.AppendLog(m_editor.Tr(">已取消：没有向编程器发送任何数据。"));
-    return false;
-  }
-  m_editor.GrantPermanentLockConsent();
-  return true;
+  return m_editor.ConfirmPermanentLock([this](const std::string& question) {
+    return m_presenter.Box(BoxKind::OkCancel, ToQString(question));
+  });
 }
 
-std::optional<std::vector<uint32_t>> Station::TakeSerials(std::size_t count) {
-  const Controls& controls = m_editor.controls();
-  const auto shown = ParseInteger64(controls.SNEdit);
-  const auto step = ParseInteger64(controls.GainEdit);
-  if (!shown || !step) return std::nullopt;
-  // A number typed since the last round starts the sequence afresh from it.
-  const auto first = static_cast<uint32_t>(*shown);
-  if (!m_serials || first != m_serialShown || m_serials->step() != static_cast<uint32_t>(*step)) {
-    m_serials.emplace(first, static_cast<uint32_t>(*step));
+std::vector<uint32_t> Station::TakeSerials(std::size_t count) {
+  // The number and step as the editor collected them for the round; a number typed since the
+  // last round starts the sequence afresh from it.
+  const JobState& job = m_editor.job();
+  if (!m_serials || job.SnValue != m_serialShown || m_serials->step() != job.SnIncrement) {
+    m_serials.emplace(job.SnValue, job.SnIncrement);
   }
   std::vector<uint32_t> numbers;
   for (std::size_t i = 0; i < count; ++i) numbers.push_back(m_serials->Take());
@@ -183,9 +161,8 @@ void Station::StartRound() {
       m_roundSerials[i] = (*started)[i].serial;
     }
   } else if (numbered) {
-    const auto serials = TakeSerials(tiles.size());
-    if (!serials) return;
-    for (std::size_t i = 0; i < tiles.size(); ++i) m_roundSerials[i] = (*serials)[i];
+    const std::vector<uint32_t> serials = TakeSerials(tiles.size());
+    m_roundSerials.assign(serials.begin(), serials.end());
   }
   ++m_rounds;
   m_presenter.AppendLog(
@@ -232,10 +209,7 @@ void Station::TileEnded(StationTile* tile) {
         m_roundSerials[static_cast<std::size_t>(at - m_round.begin())];
     if (tile->attempt()) {
       // A chip whose run never came (refused at its start) counts as failed, its number void.
-      const journal::ChipResult result =
-          finished ? tile->record().ResultOf(*finished) : journal::ChipResult::Failed;
-      const int code = result == journal::ChipResult::Failed && finished ? finished->resultCode : 0;
-      m_journal.FinishRoundChip(*tile->attempt(), tile->record().End(result, code));
+      m_journal.FinishChip(*tile->attempt(), tile->record().EndAfter(finished));
     } else if (serial && !passed && m_serials) {
       m_serials->GiveBack(*serial);
     }
@@ -252,7 +226,6 @@ void Station::EndRound() {
   m_running = false;
   const int failed = static_cast<int>(m_round.size()) - m_roundPassed;
   if (m_kind == Kind::Chips) {
-    m_passedTotal += m_roundPassed;
     m_presenter.AppendLog(
         tr(">工位：本轮 %1 合格，%2 失败").arg(m_roundPassed).arg(failed).toStdString());
     const Controls& controls = m_editor.controls();

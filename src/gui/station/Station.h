@@ -55,7 +55,6 @@ class Station : public QObject {
   StationTile* Tile(const std::string& label) const;
   // A round (chips or a download) is under way on some tile.
   bool running() const { return m_running; }
-  int passed() const { return m_passedTotal; }
 
   // The automatic run on every programmer present; ignored while a round runs.
   void StartRound();
@@ -82,7 +81,7 @@ class Station : public QObject {
   void EndRound();
   std::vector<StationTile*> PresentTiles() const;
   // Numbers for the round's chips from the station's own sequence (no journal).
-  std::optional<std::vector<uint32_t>> TakeSerials(std::size_t count);
+  std::vector<uint32_t> TakeSerials(std::size_t count);
   void LayOutTiles();
 
   Engine& m_editor;
@@ -101,7 +100,6 @@ class Station : public QObject {
   Kind m_kind = Kind::Chips;
   bool m_running = false;
   int m_rounds = 0;
-  int m_passedTotal = 0;
   std::optional<SerialSequence> m_serials;
   uint32_t m_serialShown = 0;  // the number the field showed after the last round
 };

@@ -200,7 +200,6 @@ void StationTile::SetState(TileState state) {
   const QColor background = Tinted(accent, base, 0.6, text);
   m_stateLabel->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; }")
                                   .arg(background.name(), ReadableOn(background, text).name()));
-  m_stateLabel->setProperty("tileState", static_cast<int>(state));
   m_reconnect->setVisible(state == TileState::Lost);
   m_reconnect->setEnabled(!m_roundRunning);
 }
