@@ -43,6 +43,8 @@ namespace {
 constexpr int kTimer1IntervalMs = 10;
 // The log keeps this many lines: a production day must not grow memory without bound.
 constexpr int kLogLineLimit = 10000;
+// What a window's frame (title bar, borders) takes around it, at most, on a desktop.
+constexpr int kFrameRoom = 48;
 // Boxes held under a run key open at its release, or after this long without one.
 constexpr int kHeldBoxesMs = 1000;
 
@@ -447,6 +449,12 @@ void TTarkonSTxPrg::RestorePlace(QSettings& settings) {
     // Settings of an earlier version keep the size alone.
     const QSize size = settings.value(kKeySize).toSize();
     if (size.isValid()) resize(size);
+    // Never more than the screen holds, its frame included: the form's size is taller than a
+    // 1920x1080 screen at 200 % (960x540), whose status bar would open off the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QSize room = screen->availableGeometry().size() - QSize(kFrameRoom, kFrameRoom);
+      resize(this->size().boundedTo(room).expandedTo(minimumSizeHint()));
+    }
     return;
   }
   const QRect place = settings.value(kKeyPlace).toRect();

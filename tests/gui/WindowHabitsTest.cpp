@@ -127,6 +127,29 @@ INSTANTIATE_TEST_SUITE_P(
                     // Placed before it is shown: the frame added then may shift it a little.
                     EXPECT_LE(off.manhattanLength(), 8) << off.x() << "," << off.y();
                   }},
+        HabitCase{"AFirstStartFitsTheScreen",
+                  [](WindowBench& bench) {
+                    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+                    if (screen.height() >= 640 && qEnvironmentVariableIsEmpty("TARKON_AT_200")) {
+                      // A screen lower than the form's own size: this case again at 200 %.
+                      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                      environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+                      environment.insert(QStringLiteral("TARKON_AT_200"), QStringLiteral("1"));
+                      QProcess child;
+                      child.setProcessEnvironment(environment);
+                      child.setProcessChannelMode(QProcess::MergedChannels);
+                      child.start(QCoreApplication::applicationFilePath(),
+                                  {QStringLiteral("--gtest_filter=*AFirstStartFitsTheScreen")});
+                      ASSERT_TRUE(child.waitForFinished(60000));
+                      EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+                      return;
+                    }
+                    ASSERT_LT(screen.height(), 640) << "no screen lower than the form";
+                    // Its status bar on the screen (the screen here is narrower than the
+                    // window can be: only its height is held to it).
+                    const QSize size = bench.window->frameGeometry().size();
+                    EXPECT_LE(size.height(), screen.height()) << size.height();
+                  }},
         HabitCase{"TheChipDialogNamesTheOtherFamily",
                   [](WindowBench& bench) {
                     const QString stm32 = OtherFamilyHint(bench, true, "STM32F103");
